@@ -1,0 +1,87 @@
+#include "calculator.h"
+
+#include <array>
+
+#include "numtext.h"
+
+namespace {
+
+constexpr long double kBytesPerMB = 1024;  // applied twice: 1 MB = 1024 × 1024 bytes
+
+constexpr std::array<long double, 4> kMediumBytes = {
+    4692251770.0L,  // DVD-R 4,37 GB: 4.37 × 2^30 without the fraction
+    838860800.0L,   // CD-R 800 MB
+    734003200.0L,   // CD-R 700 MB
+    681574400.0L,   // CD-R 650 MB
+};
+
+// Plain 32-bit products and sums that wrap instead of overflowing.
+std::int32_t Wrapped(std::int64_t value) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+}
+
+std::int32_t AudioRate(std::string_view countText, std::string_view bitrateText) {
+    return Wrapped(std::int64_t{IntegerFromText(countText)} * IntegerFromText(bitrateText));
+}
+
+}  // namespace
+
+void UpdateFilmLength(CalculatorState& state, std::string_view lengthText) {
+    state.FilmLength = IntegerFromText(lengthText);
+}
+
+void UpdateExtraSize(CalculatorState& state, std::string_view extrasText) {
+    state.ExtraSize = DecimalFromText(extrasText);
+}
+
+void UpdateAudioRate1(CalculatorState& state, std::string_view countText,
+                      std::string_view bitrateText) {
+    state.AudioRate1 = AudioRate(countText, bitrateText);
+}
+
+void UpdateAudioRate2(CalculatorState& state, std::string_view countText,
+                      std::string_view bitrateText) {
+    state.AudioRate2 = AudioRate(countText, bitrateText);
+}
+
+long double MediumCapacity(int mediumIndex) {
+    if (mediumIndex < 0 || mediumIndex >= static_cast<int>(kMediumBytes.size())) return 0;
+    return kMediumBytes[static_cast<std::size_t>(mediumIndex)];
+}
+
+std::string_view RefusalText(std::int32_t language) {
+    if (language == 1) return "Vergiss es...";
+    if (language == 2) return "Forget it...";
+    return {};
+}
+
+std::optional<CalculationResult> Calculate(CalculatorState& state, int mediumIndex,
+                                           std::int32_t language) {
+    // 1. Without a running time there is nothing to spread the video over.
+    if (state.FilmLength <= 0) return std::nullopt;
+    // 2. Seconds.
+    const std::int32_t S = Wrapped(std::int64_t{state.FilmLength} * 60);
+    // 3. Extra material in bytes.
+    const long double ExtraBytes = state.ExtraSize * kBytesPerMB * kBytesPerMB;
+    // 4. The disc; an unknown index keeps the last one.
+    if (MediumCapacity(mediumIndex) != 0) state.MediumSize = MediumCapacity(mediumIndex);
+    // 5. Audio in MB, each group left to right, the groups added last.
+    const long double AudioMB = static_cast<long double>(state.AudioRate1) / 8 * S / 1024 +
+                                static_cast<long double>(state.AudioRate2) / 8 * S / 1024;
+    CalculationResult result;
+    // 6.
+    result.audioSpace = FixedText(AudioMB, 1) + " MB";
+    // 7. Bytes left for the video.
+    const long double FreeBytes =
+        (state.MediumSize - ExtraBytes) - AudioMB * kBytesPerMB * kBytesPerMB;
+    // 8.
+    result.filmSpace = FixedText(FreeBytes / kBytesPerMB / kBytesPerMB, 1) + " MB";
+    // 9. kbps of 1024 bits per second.
+    const long double Bitrate = FreeBytes * 8 / 1024 / S;
+    // 10.
+    result.bitrate = FixedText(Bitrate, 0) + " kbps";
+    // 11., 12. An exactly full disc still fits; the test is on the bytes, not the texts.
+    result.fits = FreeBytes >= 0;
+    if (!result.fits && !RefusalText(language).empty()) result.bitrate = RefusalText(language);
+    return result;
+}

@@ -1,0 +1,43 @@
+// The bitrate calculator without any window: its state is fed from the input
+// fields' texts, and a calculation turns it into the three result texts.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct CalculatorState {
+    std::int32_t FilmLength = 0;   // minutes
+    long double ExtraSize = 0;     // MB of extra material
+    std::int32_t AudioRate1 = 0;   // kbps of audio group 1: count × bitrate
+    std::int32_t AudioRate2 = 0;   // kbps of audio group 2
+    long double MediumSize = 0;    // bytes of the disc chosen at the last calculation
+};
+
+// The input updates, each run when its field's text changes.
+void UpdateFilmLength(CalculatorState& state, std::string_view lengthText);
+void UpdateExtraSize(CalculatorState& state, std::string_view extrasText);
+void UpdateAudioRate1(CalculatorState& state, std::string_view countText,
+                      std::string_view bitrateText);
+void UpdateAudioRate2(CalculatorState& state, std::string_view countText,
+                      std::string_view bitrateText);
+
+struct CalculationResult {
+    std::string audioSpace;  // for lb_Speicher
+    std::string filmSpace;   // for lb_Film
+    std::string bitrate;     // for lb_Bitrate
+    bool fits;               // false: the disc is over-full, shown in red
+};
+
+// Disc capacities in bytes, by the index of the disc list; 0 for no such disc.
+long double MediumCapacity(int mediumIndex);
+
+// What the bitrate field says instead of a number when the disc is over-full:
+// empty for a language other than 1 (German) or 2 (English).
+std::string_view RefusalText(std::int32_t language);
+
+// Runs the calculation for the disc at mediumIndex; nothing when there is no
+// running time to spread the video over.
+std::optional<CalculationResult> Calculate(CalculatorState& state, int mediumIndex,
+                                           std::int32_t language);

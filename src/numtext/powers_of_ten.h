@@ -1,0 +1,11 @@
+// Scaling by powers of ten through a small table of stored powers, shared by
+// the decimal reader and the fixed-point writer so both round alike.
+#pragma once
+
+namespace numtext {
+
+// value × 10^power, each partial product rounded to extended. Powers beyond
+// the extended range give infinity (or 0 for a zero value) and 0.
+long double ScaleByPowerOfTen(long double value, long long power);
+
+}  // namespace numtext
