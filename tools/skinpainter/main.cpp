@@ -1,0 +1,77 @@
+// skinpainter: draws the window's skin pictures and the program icon.
+// Usage: skinpainter <output-dir>. Output is the same on every run.
+#include <QBuffer>
+#include <QDir>
+#include <QFontInfo>
+#include <QGuiApplication>
+#include <cstdio>
+
+#include "paintkit.h"
+#include "pictures.h"
+
+namespace {
+
+// Text is drawn from these faces; any other face would change the pictures.
+bool fontsPresent() {
+    bool ok = true;
+    for (const char* family : {"Liberation Serif", "Liberation Sans"}) {
+        if (QFontInfo(QFont(family)).family() != QLatin1String(family)) {
+            std::fprintf(stderr, "skinpainter: font \"%s\" is missing (fonts-liberation)\n",
+                         family);
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+QByteArray encodePng(const QImage& img) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    img.save(&buffer, "PNG");
+    return bytes;
+}
+
+bool writeAll(const QDir& dir) {
+    const QImage icon32 = skin::paintIcon(32);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } files[] = {
+        {"background.bmp", skin::encodeBmp24(skin::paintBackground())},
+        {"button.bmp", skin::encodeBmp24(skin::paintButton(false))},
+        {"button_pressed.bmp", skin::encodeBmp24(skin::paintButton(true))},
+        {"globe.bmp", skin::encodeBmp24(skin::paintGlobe())},
+        {"mirandel.ico", skin::encodeIco256(icon32)},
+        {"mirandel.png", encodePng(icon32)},
+        {"mirandel-128.png", encodePng(skin::paintIcon(128))},
+    };
+    bool ok = true;
+    for (const auto& file : files) {
+        if (!skin::writeFile(dir.filePath(file.name), file.bytes)) {
+            std::fprintf(stderr, "skinpainter: cannot write %s\n",
+                         qPrintable(dir.filePath(file.name)));
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Painting needs fonts but no screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: skinpainter <output-dir>\n");
+        return 2;
+    }
+    QGuiApplication app(argc, argv);
+    const QDir dir(QString::fromLocal8Bit(argv[1]));
+    if (!dir.exists()) {
+        std::fprintf(stderr, "skinpainter: no such directory: %s\n", argv[1]);
+        return 2;
+    }
+    if (!fontsPresent()) return 1;
+    return writeAll(dir) ? 0 : 1;
+}

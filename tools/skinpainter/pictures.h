@@ -1,0 +1,22 @@
+// The pictures of the window's skin and the program icon.
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+
+namespace skin {
+
+inline constexpr QRgb kBackgroundKey = 0xff787878;  // RGB(120,120,120)
+inline constexpr QRgb kButtonKey = 0xff000000;
+inline constexpr QRgb kGlobeKey = 0xff808080;  // RGB(128,128,128)
+
+QImage paintBackground();
+QImage paintButton(bool pressed);
+QImage paintGlobe();
+
+// The icon with a transparent surround, drawn for a square of `size` pixels.
+QImage paintIcon(int size);
+// A one-image .ico: 32 x 32, 256-colour palette, 1-bit transparency mask.
+QByteArray encodeIco256(const QImage& icon32);
+
+}  // namespace skin
