@@ -1,0 +1,194 @@
+#include "settingsfile.h"
+
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A fresh folder that others may enter, holding the settings file.
+class SettingsFolder : public testing::Test {
+protected:
+    void SetUp() override {
+        char name[] = "/tmp/mirandel-settings-XXXXXX";
+        ASSERT_NE(::mkdtemp(name), nullptr);
+        folder_ = name;
+        fs::permissions(folder_, fs::perms::owner_all | fs::perms::group_read |
+                                     fs::perms::group_exec | fs::perms::others_read |
+                                     fs::perms::others_exec);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    std::string file() const { return (folder_ / kSettingsFileName).string(); }
+    void put(const std::string& bytes) const { std::ofstream(file(), std::ios::binary) << bytes; }
+    std::string content() const {
+        std::ifstream in(file(), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    std::size_t entries() const {
+        return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder_), {}));
+    }
+
+    fs::path folder_;
+};
+
+// Runs `work` in a child process that file permissions bind even when the
+// tests run as root (root gives up its rights by becoming nobody); returns
+// what `work` returned.
+int InRestrictedChild(const std::function<int()>& work, rlim_t fileSizeLimit = RLIM_INFINITY) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::geteuid() == 0) {
+            const passwd* nobody = ::getpwnam("nobody");
+            const uid_t uid = nobody ? nobody->pw_uid : 65534;
+            const gid_t gid = nobody ? nobody->pw_gid : 65534;
+            if (::setgroups(0, nullptr) != 0 || ::setresgid(gid, gid, gid) != 0 ||
+                ::setresuid(uid, uid, uid) != 0) {
+                ::_exit(250);
+            }
+        }
+        if (fileSizeLimit != RLIM_INFINITY) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{fileSizeLimit, fileSizeLimit};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        ::_exit(work());
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct ReadCase {
+    const char* name;
+    std::string bytes;
+    std::int32_t language;
+};
+
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+
+class ReadCases : public SettingsFolder, public testing::WithParamInterface<ReadCase> {};
+
+TEST_P(ReadCases, ReadsLineTwo) {
+    put(GetParam().bytes);
+    std::int32_t language = -99;
+    ASSERT_TRUE(SettingsFileExists(file()));
+    EXPECT_EQ(ReadLanguageFile(file(), &language), 0);
+    EXPECT_EQ(language, GetParam().language);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReadCases,
+    testing::Values(
+        ReadCase{"German", "[Language]\r\n1\r\n", 1}, ReadCase{"English", "[Language]\r\n2\r\n", 2},
+        ReadCase{"BlankInFront", "[Language]\r\n 2\r\n", 2},
+        ReadCase{"BlankBehind", "[Language]\r\n2 \r\n", 2},
+        ReadCase{"TrailingLetter", "[Language]\r\n2x\r\n", 2},
+        ReadCase{"Zero", "[Language]\r\n0\r\n", 0}, ReadCase{"Three", "[Language]\r\n3\r\n", 3},
+        ReadCase{"Word", "[Language]\r\nEnglish\r\n", 0},
+        ReadCase{"EmptyLine", "[Language]\r\n\r\n", 0}, ReadCase{"OneLine", "[Language]\r\n", 0},
+        ReadCase{"NoLineEndAtAll", "[Language]", 0}, ReadCase{"EmptyFile", "", 0},
+        ReadCase{"LineOneAnything", "\xff\xfe junk\r\n2\r\n", 2},
+        ReadCase{"LineOneEmpty", "\r\n2\r\n", 2}, ReadCase{"LfOnly", "[Language]\n2\n", 2},
+        ReadCase{"LoneCrIsDropped", "[Language]\n\r2\r\r\n", 2},
+        ReadCase{"LoneCrDoesNotEndALine", "[Language]\r2\r\n7\r\n", 7},
+        ReadCase{"NoFinalLineEnd", "[Language]\r\n2", 2},
+        ReadCase{"LaterLinesIgnored", "[Language]\r\n2\r\n1\r\n", 2},
+        ReadCase{"Negative", "[Language]\r\n-7\r\n", -7},
+        ReadCase{"Hexadecimal", "[Language]\r\n$FFFFFFFF\r\n", -1},
+        ReadCase{"Wraps", "[Language]\r\n2147483649\r\n", -2147483647},
+        ReadCase{"BinaryBytes", std::string("[Lang\0uage]\r\n2\0\x01\r\n", 19), 2},
+        ReadCase{"VeryLongLineOne",
+                 std::string(300000, 'L') + "\r\n" + std::string(100000, ' ') + "2", 2}));
+
+TEST_F(SettingsFolder, DirectoryOfThatNameIsNoFile) {
+    fs::create_directory(file());
+    EXPECT_FALSE(SettingsFileExists(file()));
+    EXPECT_EQ(WriteLanguageFile(file(), 1), 103);
+    EXPECT_TRUE(fs::is_directory(file()));
+    EXPECT_EQ(entries(), 1u);
+}
+
+TEST_F(SettingsFolder, MissingFileIsNoFile) { EXPECT_FALSE(SettingsFileExists(file())); }
+
+TEST_F(SettingsFolder, WritesExactBytes) {
+    for (const std::int32_t language : {1, 2, 0, -7, 2147483647}) {
+        ASSERT_EQ(WriteLanguageFile(file(), language), 0);
+        EXPECT_EQ(content(), "[Language]\r\n" + std::to_string(language) + "\r\n");
+    }
+    EXPECT_EQ(content().size(), 24u);
+    ASSERT_EQ(WriteLanguageFile(file(), 1), 0);
+    EXPECT_EQ(content().size(), 15u);
+    EXPECT_EQ(entries(), 1u) << "no temporary file is left behind";
+}
+
+TEST_F(SettingsFolder, ReplacingKeepsPermissionsAndLinks) {
+    put("old");
+    fs::permissions(file(), fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_EQ(WriteLanguageFile(file(), 2), 0);
+    EXPECT_EQ(fs::status(file()).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+
+    const fs::path real = folder_ / "real.ini";
+    fs::rename(file(), real);
+    fs::create_symlink(real, file());
+    ASSERT_EQ(WriteLanguageFile(file(), 1), 0);
+    EXPECT_TRUE(fs::is_symlink(file()));
+    EXPECT_EQ(content(), "[Language]\r\n1\r\n");
+}
+
+TEST_F(SettingsFolder, UnreadableFileReportsCannotOpen) {
+    put("[Language]\r\n2\r\n");
+    fs::permissions(file(), fs::perms::none);
+    EXPECT_EQ(InRestrictedChild([&] {
+                  std::int32_t language = 0;
+                  const int error = ReadLanguageFile(file(), &language);
+                  return language == 0 && SettingsFileExists(file()) ? error : 200;
+              }),
+              104);
+}
+
+TEST_F(SettingsFolder, UnwritableFolderReportsCannotOpenAndKeepsOldFile) {
+    put("[Language]\r\n2\r\n");
+    EXPECT_EQ(InRestrictedChild([&] { return WriteLanguageFile(file(), 1); }), 103);
+    EXPECT_EQ(content(), "[Language]\r\n2\r\n");
+}
+
+TEST_F(SettingsFolder, FullDiskReportsNoSpace) {
+    fs::create_symlink("/dev/full", file());
+    EXPECT_EQ(WriteLanguageFile(file(), 1), 101);
+    EXPECT_TRUE(fs::is_symlink(file())) << "the device is written, never replaced";
+}
+
+// The old file is replaced only by a complete new one.
+TEST_F(SettingsFolder, FailingWriteLeavesOldFileAndNoTemporary) {
+    put("[Language]\r\n2\r\n");
+    fs::permissions(folder_, fs::perms::all);
+    const int error = InRestrictedChild([&] { return WriteLanguageFile(file(), 1); }, 5);
+    EXPECT_EQ(error, EFBIG);
+    EXPECT_EQ(content(), "[Language]\r\n2\r\n");
+    EXPECT_EQ(entries(), 1u);
+}
+
+TEST(IoErrorText, NamesKnownNumbersAndCountsTheRest) {
+    EXPECT_EQ(IoErrorText(2), "Datei nicht gefunden");
+    EXPECT_EQ(IoErrorText(4), "Zu viele geöffnete Dateien");
+    EXPECT_EQ(IoErrorText(101), "Zu wenig Speicherplatz");
+    EXPECT_EQ(IoErrorText(103), "E/A-Fehler 103");
+    EXPECT_EQ(IoErrorText(104), "E/A-Fehler 104");
+}
+
+}  // namespace
