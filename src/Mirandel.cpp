@@ -1,0 +1,14 @@
+// Mirandel: how much video bitrate fits on one disc.
+#include <QApplication>
+
+#include "main.h"
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Mirandel"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Mirandel"));
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    TForm1 form;  // sets Form1 as its creation begins, runs FormCreate before it is shown
+    form.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,174 @@
+#include "sprachen.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+
+#include "keyed_picture.h"
+#include "main.h"
+#include "skin_label.h"
+
+namespace {
+
+// UTF-8 here, turned into the window's text explicitly; '\r' breaks a hint's lines.
+struct TextSet {
+    const char* credit;
+    const char* film;
+    const char* length;
+    const char* minutes;
+    const char* audioTracks;
+    const char* medium;
+    const char* type;
+    const char* features;
+    const char* size;
+    const char* result;
+    const char* freeSpace;
+    const char* usedSpace;
+    const char* recommendedBitrate;
+    const char* calculate;
+    const char* quit;
+    const char* lengthHint;
+    const char* mediumHint;
+    const char* featuresHint;
+    const char* calculateHint;
+    const char* quitHint;
+    const char* freeSpaceHint;
+    const char* usedSpaceHint;
+    const char* bitrateHint;
+    const char* homePageHint;
+    const char* trackCountHint;
+    const char* bitrateBoxHint;
+};
+
+const TextSet kGerman = {
+    "von Orlevin",
+    "Film",
+    "Länge:",
+    "Minuten",
+    "Audiospuren",
+    "Medium",
+    "Typ:",
+    "Zusatzmaterial",
+    "Größe:",
+    "Ergebnis",
+    "Freier Speicher für Film:",
+    "Belegter Speicher durch Audio:",
+    "Empfohlene Bitrate für neuen Film:",
+    "Rechnen",
+    "Ende",
+    "Geben Sie hier die Länge des Originalfilms in Minuten ein.",
+    "Wählen Sie bitte, ob Sie den fertigen Film auf\r"
+    "eine DVD oder einen CD-Rohling brennen möchten.",
+    "Geben Sie hier die Größe des Materials an, dass\r"
+    "sie zusätzlich zum Hauptfilm behalten möchten.\r"
+    "Das sind z.B. Menüs, Daten oder Bonusmaterial.",
+    "Startet die Berechnung",
+    "Beendet das Programm",
+    "Dieses Feld gibt die Datenmenge an, die von der Ursprungsgröße\r"
+    "des Rohlings abzüglich Tonspuren und Zusatzmaterial für die\r"
+    "Filmdaten übrig ist.",
+    "Dieses Feld gibt an, wieviel Platz die\r"
+    "Tonspuren auf dem Datenträger verbrauchen.",
+    "Die durchschnittliche Bitrate, mit der der Film transkodiert\r"
+    "werden muss, damit er auf den Datenträger passt.",
+    "Zur Mirandel-Homepage",
+    "Geben Sie hier die Anzahl von Tonspuren einer bestimmten Bitrate an.",
+    "Wählen Sie eine Bitrate oder geben Sie eine eigene ein.",
+};
+
+const TextSet kEnglish = {
+    "by Orlevin",
+    "Movie",
+    "Length:",
+    "Minutes",
+    "Audio tracks",
+    "Media",
+    "Type:",
+    "Features",
+    "Size:",
+    "Result",
+    "Free space for movie:",
+    "Used space by audio:",
+    "Recommended bitrate for new movie:",
+    "Calculate",
+    "Quit",
+    "Enter the length of the original movie.",
+    "Choose the media type you want to use for the movie",
+    "Enter the size of features you\r"
+    "want to keep on the disc\r"
+    "(e.g. menu, data oder bonus material).",
+    "Start the calculation",
+    "Quit the program",
+    "Free space on media for the movie pictures",
+    "The space used by audio tracks",
+    "The average bitrate letting the\r"
+    "movie fit on the whole media.",
+    "Visit the Mirandel homepage",
+    "Choose the numer of tracks with the same bitrate.",
+    "Choose a bitrate or enter your own.",
+};
+
+QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
+
+void ApplyCaptions(TForm1* f, const TextSet& t) {
+    f->Label9->setText(Text(t.credit));
+    f->GroupBox3->setTitle(Text(t.film));
+    f->Label1->setText(Text(t.length));
+    f->Label4->setText(Text(t.minutes));
+    f->GroupBox1->setTitle(Text(t.audioTracks));
+    f->GroupBox4->setTitle(Text(t.medium));
+    f->Label7->setText(Text(t.type));
+    f->GroupBox2->setTitle(Text(t.features));
+    f->Label5->setText(Text(t.size));
+    f->GroupBox6->setTitle(Text(t.result));
+    f->Label3->setText(Text(t.freeSpace));
+    f->Label2->setText(Text(t.usedSpace));
+    f->Label10->setText(Text(t.recommendedBitrate));
+    f->lb_Rechnen->setText(Text(t.calculate));
+    f->lb_Ende->setText(Text(t.quit));
+}
+
+void ApplyHints(TForm1* f, const TextSet& t) {
+    f->ed_Laenge->setToolTip(Text(t.lengthHint));
+    f->cb_Medium->setToolTip(Text(t.mediumHint));
+    f->ed_Menu->setToolTip(Text(t.featuresHint));
+    f->lb_Rechnen->setToolTip(Text(t.calculateHint));
+    f->lb_Ende->setToolTip(Text(t.quitHint));
+    f->Label3->setToolTip(Text(t.freeSpaceHint));
+    f->lb_Film->setToolTip(f->Label3->toolTip());
+    f->Label2->setToolTip(Text(t.usedSpaceHint));
+    f->lb_Speicher->setToolTip(f->Label2->toolTip());
+    f->Label10->setToolTip(Text(t.bitrateHint));
+    f->lb_Bitrate->setToolTip(f->Label10->toolTip());
+    f->World->setToolTip(Text(t.homePageHint));
+}
+
+// A shown refusal speaks the new language; numbers and colours stay.
+void TranslateRefusal(TForm1* f, std::int32_t n) {
+    const std::int32_t other = n == 1 ? 2 : 1;
+    if (f->lb_Bitrate->text() == QString::fromLatin1(RefusalText(other))) {
+        f->lb_Bitrate->setText(QString::fromLatin1(RefusalText(n)));
+    }
+}
+
+void ApplyFieldHints(TForm1* f, const TextSet& t) {
+    f->ed_Anz1->setToolTip(Text(t.trackCountHint));
+    f->ed_Anz2->setToolTip(Text(t.trackCountHint));
+    f->comb_bps1->setToolTip(Text(t.bitrateBoxHint));
+    f->comb_bps2->setToolTip(Text(t.bitrateBoxHint));
+}
+
+}  // namespace
+
+void ApplyLanguage(std::int32_t n) {
+    if (n != 1 && n != 2) return;
+    const TextSet& texts = n == 1 ? kGerman : kEnglish;
+    TForm1* f = Form1;
+    f->Deutsch1->setChecked(n == 1);
+    f->English1->setChecked(n == 2);
+    ApplyCaptions(f, texts);
+    ApplyHints(f, texts);
+    TranslateRefusal(f, n);
+    ApplyFieldHints(f, texts);
+}
