@@ -1,0 +1,309 @@
+// German and English, and the settings file that remembers the choice.
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QLocalServer>
+#include <QMenu>
+#include <QTest>
+
+#include "errorbox.h"
+#include "form_fixture.h"
+#include "keyed_picture.h"
+#include "skin_label.h"
+#include "sprachen.h"
+
+namespace {
+
+// Everything a language may change, to compare before and after.
+QStringList Snapshot(const TForm1* form) {
+    QStringList all;
+    for (const QWidget* w : form->findChildren<QWidget*>()) {
+        QString text;
+        if (auto label = qobject_cast<const QLabel*>(w)) text = label->text();
+        if (auto box = qobject_cast<const QGroupBox*>(w)) text = box->title();
+        all << w->objectName() + '|' + text + '|' + w->toolTip();
+    }
+    all << QString::number(form->Deutsch1->isChecked()) +
+               QString::number(form->English1->isChecked());
+    return all;
+}
+
+QString Hint(const char* utf8) { return QString::fromUtf8(utf8); }
+
+}  // namespace
+
+class LanguageTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        messages_.clear();
+        SetErrorDisplay([this](const QString& text) { messages_ << text; });
+        fixture_ = std::make_unique<FormFixture>();
+    }
+    void cleanup() {
+        fixture_.reset();
+        SetErrorDisplay({});
+    }
+
+    void captions_data() {
+        QTest::addColumn<QString>("german");
+        QTest::addColumn<QString>("english");
+        const auto row = [](const char* name, const char* de, const char* en) {
+            QTest::newRow(name) << QString::fromUtf8(de) << QString::fromUtf8(en);
+        };
+        row("Label9", "von Orlevin", "by Orlevin");
+        row("GroupBox3", "Film", "Movie");
+        row("Label1", "Länge:", "Length:");
+        row("Label4", "Minuten", "Minutes");
+        row("GroupBox1", "Audiospuren", "Audio tracks");
+        row("GroupBox4", "Medium", "Media");
+        row("Label7", "Typ:", "Type:");
+        row("GroupBox2", "Zusatzmaterial", "Features");
+        row("Label5", "Größe:", "Size:");
+        row("GroupBox6", "Ergebnis", "Result");
+        row("Label3", "Freier Speicher für Film:", "Free space for movie:");
+        row("Label2", "Belegter Speicher durch Audio:", "Used space by audio:");
+        row("Label10", "Empfohlene Bitrate für neuen Film:", "Recommended bitrate for new movie:");
+        row("lb_Rechnen", "Rechnen", "Calculate");
+        row("lb_Ende", "Ende", "Quit");
+    }
+    void captions() {
+        QFETCH(QString, german);
+        QFETCH(QString, english);
+        TForm1* form = fixture_->start();
+        const auto caption = [&] {
+            QWidget* w = form->findChild<QWidget*>(QTest::currentDataTag());
+            if (auto box = qobject_cast<QGroupBox*>(w)) return box->title();
+            return qobject_cast<QLabel*>(w)->text();
+        };
+        QCOMPARE(caption(), german);
+        form->English1->trigger();
+        QCOMPARE(caption(), english);
+        form->Deutsch1->trigger();
+        QCOMPARE(caption(), german);
+    }
+
+    void hints_data() {
+        QTest::addColumn<QString>("german");
+        QTest::addColumn<QString>("english");
+        const QString free = Hint(
+            "Dieses Feld gibt die Datenmenge an, die von der Ursprungsgröße\r"
+            "des Rohlings abzüglich Tonspuren und Zusatzmaterial für die\rFilmdaten übrig ist.");
+        const QString used = Hint(
+            "Dieses Feld gibt an, wieviel Platz die\rTonspuren auf dem Datenträger verbrauchen.");
+        const QString rate = Hint(
+            "Die durchschnittliche Bitrate, mit der der Film transkodiert\r"
+            "werden muss, damit er auf den Datenträger passt.");
+        const QString count =
+            Hint("Geben Sie hier die Anzahl von Tonspuren einer bestimmten Bitrate an.");
+        const QString countEn = Hint("Choose the numer of tracks with the same bitrate.");
+        const QString box = Hint("Wählen Sie eine Bitrate oder geben Sie eine eigene ein.");
+        const QString boxEn = Hint("Choose a bitrate or enter your own.");
+        QTest::newRow("ed_Laenge")
+            << Hint("Geben Sie hier die Länge des Originalfilms in Minuten ein.")
+            << Hint("Enter the length of the original movie.");
+        QTest::newRow("cb_Medium") << Hint(
+                                          "Wählen Sie bitte, ob Sie den fertigen Film auf\r"
+                                          "eine DVD oder einen CD-Rohling brennen möchten.")
+                                   << Hint("Choose the media type you want to use for the movie");
+        QTest::newRow("ed_Menu") << Hint(
+                                        "Geben Sie hier die Größe des Materials an, dass\r"
+                                        "sie zusätzlich zum Hauptfilm behalten möchten.\r"
+                                        "Das sind z.B. Menüs, Daten oder Bonusmaterial.")
+                                 << Hint(
+                                        "Enter the size of features you\rwant to keep on the disc\r"
+                                        "(e.g. menu, data oder bonus material).");
+        QTest::newRow("lb_Rechnen")
+            << Hint("Startet die Berechnung") << Hint("Start the calculation");
+        QTest::newRow("lb_Ende") << Hint("Beendet das Programm") << Hint("Quit the program");
+        QTest::newRow("Label3") << free << Hint("Free space on media for the movie pictures");
+        QTest::newRow("lb_Film") << free << Hint("Free space on media for the movie pictures");
+        QTest::newRow("Label2") << used << Hint("The space used by audio tracks");
+        QTest::newRow("lb_Speicher") << used << Hint("The space used by audio tracks");
+        QTest::newRow("Label10")
+            << rate << Hint("The average bitrate letting the\rmovie fit on the whole media.");
+        QTest::newRow("lb_Bitrate")
+            << rate << Hint("The average bitrate letting the\rmovie fit on the whole media.");
+        QTest::newRow("World") << Hint("Zur Mirandel-Homepage")
+                               << Hint("Visit the Mirandel homepage");
+        QTest::newRow("ed_Anz1") << count << countEn;
+        QTest::newRow("ed_Anz2") << count << countEn;
+        QTest::newRow("comb_bps1") << box << boxEn;
+        QTest::newRow("comb_bps2") << box << boxEn;
+    }
+    void hints() {
+        QFETCH(QString, german);
+        QFETCH(QString, english);
+        TForm1* form = fixture_->start();
+        QWidget* w = form->findChild<QWidget*>(QTest::currentDataTag());
+        QCOMPARE(w->toolTip(), german);
+        form->English1->trigger();
+        QCOMPARE(w->toolTip(), english);
+        form->Deutsch1->trigger();
+        QCOMPARE(w->toolTip(), german);
+    }
+
+    void checkMarksFollowTheChoice() {
+        TForm1* form = fixture_->start();
+        form->English1->trigger();
+        QCOMPARE(Language, 2);
+        QVERIFY(form->English1->isChecked() && !form->Deutsch1->isChecked());
+        form->English1->trigger();  // already checked: stays checked
+        QVERIFY(form->English1->isChecked() && !form->Deutsch1->isChecked());
+        form->Deutsch1->trigger();
+        QCOMPARE(Language, 1);
+        QVERIFY(form->Deutsch1->isChecked() && !form->English1->isChecked());
+        form->Deutsch1->trigger();
+        QVERIFY(form->Deutsch1->isChecked() && !form->English1->isChecked());
+    }
+
+    void refusalIsTranslatedAndNumbersStay() {
+        TForm1* form = fixture_->start();
+        form->ed_Laenge->setText("90");
+        form->ed_Anz1->setText("2");
+        form->comb_bps1->setEditText("1536");
+        form->cb_Medium->setCurrentIndex(3);
+        form->lb_RechnenMouseUp();
+        QCOMPARE(form->lb_Bitrate->text(), QStringLiteral("Vergiss es..."));
+        form->English1->trigger();
+        QCOMPARE(form->lb_Bitrate->text(), QStringLiteral("Forget it..."));
+        QCOMPARE(form->lb_Bitrate->palette().color(QPalette::Window), QColor(255, 0, 0));
+        QCOMPARE(form->lb_Film->text(), QStringLiteral("-1375.0 MB"));
+        form->Deutsch1->trigger();
+        QCOMPARE(form->lb_Bitrate->text(), QStringLiteral("Vergiss es..."));
+        QCOMPARE(form->lb_Bitrate->palette().color(QPalette::Window), QColor(255, 0, 0));
+
+        form->cb_Medium->setCurrentIndex(0);
+        form->lb_RechnenMouseUp();
+        const QString number = form->lb_Bitrate->text();
+        form->English1->trigger();
+        QCOMPARE(form->lb_Bitrate->text(), number);
+    }
+
+    void otherNumbersChangeNothing() {
+        TForm1* form = fixture_->start();
+        form->English1->trigger();
+        const QStringList before = Snapshot(form);
+        for (const int n : {0, 3, -1, 2147483647}) {
+            ApplyLanguage(n);
+            QCOMPARE(Snapshot(form), before);
+        }
+    }
+
+    void startsFromTheSettingsFile_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("calculateCaption");
+        QTest::addColumn<QByteArray>("writtenOnQuit");
+        const QString de = "Rechnen", en = "Calculate";
+        QTest::newRow("English") << QByteArray("[Language]\r\n2\r\n") << 2 << en
+                                 << QByteArray("[Language]\r\n2\r\n");
+        QTest::newRow("German") << QByteArray("[Language]\r\n1\r\n") << 1 << de
+                                << QByteArray("[Language]\r\n1\r\n");
+        QTest::newRow("blank in front")
+            << QByteArray("[Language]\r\n 2\r\n") << 2 << en << QByteArray("[Language]\r\n2\r\n");
+        QTest::newRow("letter behind")
+            << QByteArray("x\r\n2x\r\n") << 2 << en << QByteArray("[Language]\r\n2\r\n");
+        QTest::newRow("LF only") << QByteArray("[Language]\n2\n") << 2 << en
+                                 << QByteArray("[Language]\r\n2\r\n");
+        QTest::newRow("zero") << QByteArray("[Language]\r\n0\r\n") << 0 << de
+                              << QByteArray("[Language]\r\n0\r\n");
+        QTest::newRow("three survives")
+            << QByteArray("[Language]\r\n3\r\n") << 3 << de << QByteArray("[Language]\r\n3\r\n");
+        QTest::newRow("word") << QByteArray("[Language]\r\nEnglish\r\n") << 0 << de
+                              << QByteArray("[Language]\r\n0\r\n");
+        QTest::newRow("empty line")
+            << QByteArray("[Language]\r\n\r\n") << 0 << de << QByteArray("[Language]\r\n0\r\n");
+        QTest::newRow("one line") << QByteArray("[Language]\r\n") << 0 << de
+                                  << QByteArray("[Language]\r\n0\r\n");
+        QTest::newRow("binary") << QByteArray("\0\xff\r\n2\0\r\n", 8) << 2 << en
+                                << QByteArray("[Language]\r\n2\r\n");
+    }
+    void startsFromTheSettingsFile() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, language);
+        QFETCH(QString, calculateCaption);
+        QFETCH(QByteArray, writtenOnQuit);
+        fixture_->writeSettings(bytes);
+        TForm1* form = fixture_->start();
+        QCOMPARE(Language, language);
+        QCOMPARE(form->lb_Rechnen->text(), calculateCaption);
+        QCOMPARE(form->English1->isChecked(), language == 2);
+        QCOMPARE(form->Deutsch1->isChecked(), language != 2);
+        if (language != 1 && language != 2) {
+            // Designed texts: the refusal stays the number.
+            form->ed_Laenge->setText("90");
+            form->ed_Anz1->setText("2");
+            form->comb_bps1->setEditText("1536");
+            form->cb_Medium->setCurrentIndex(3);
+            form->lb_RechnenMouseUp();
+            QCOMPARE(form->lb_Bitrate->text(), QStringLiteral("-2086 kbps"));
+        }
+        form->show();
+        form->lb_EndeMouseUp();
+        QVERIFY(!form->isVisible());
+        QCOMPARE(fixture_->settings(), writtenOnQuit);
+        QVERIFY(messages_.isEmpty());
+    }
+
+    void noFileMeansGerman() {
+        TForm1* form = fixture_->start();
+        QCOMPARE(Language, 1);
+        QVERIFY(form->Deutsch1->isChecked());
+        form->English1->trigger();
+        form->show();
+        form->lb_EndeMouseUp();
+        QCOMPARE(fixture_->settings(), QByteArray("[Language]\r\n2\r\n"));
+        QCOMPARE(QDir(fixture_->folder()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"Mirandel.ini"});
+    }
+
+    void directoryOfThatName() {
+        QVERIFY(QDir(fixture_->folder()).mkdir("Mirandel.ini"));
+        TForm1* form = fixture_->start();
+        QCOMPARE(Language, 1);
+        QVERIFY(messages_.isEmpty());
+        form->show();
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            QTest::mouseClick(form->lb_Ende, Qt::LeftButton, {}, QPoint(10, 10));
+            QCOMPARE(messages_.takeFirst(), QStringLiteral("E/A-Fehler 103."));
+            QVERIFY(form->isVisible());
+            QVERIFY(form->Ende2->isVisible());
+        }
+    }
+
+    // A socket of that name exists but opens for nobody, not even root.
+    void unopenableFile() {
+        QLocalServer socket;
+        QVERIFY(socket.listen(fixture_->settingsPath()));
+        TForm1* form = fixture_->start();
+        QCOMPARE(messages_, QStringList{"E/A-Fehler 104."});
+        QCOMPARE(Language, 0);
+        QCOMPARE(form->lb_Rechnen->text(), QStringLiteral("Rechnen"));
+        QVERIFY(form->Deutsch1->isChecked());
+        form->show();
+        form->lb_EndeMouseUp();
+        QCOMPARE(messages_.last(), QStringLiteral("E/A-Fehler 103."));
+        QVERIFY(form->isVisible());
+    }
+
+    void fullDisk() {
+        QVERIFY(QFile::link("/dev/full", fixture_->settingsPath()));
+        TForm1* form = fixture_->start();
+        QCOMPARE(Language, 0);  // reads as an empty file
+        QVERIFY(messages_.isEmpty());
+        form->show();
+        form->lb_EndeMouseUp();
+        QCOMPARE(messages_, QStringList{"Zu wenig Speicherplatz."});
+        QVERIFY(form->isVisible());
+    }
+
+private:
+    std::unique_ptr<FormFixture> fixture_;
+    QStringList messages_;
+};
+
+QTEST_MAIN(LanguageTest)
+#include "language_test.moc"
