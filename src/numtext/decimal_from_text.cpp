@@ -1,4 +1,6 @@
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "numtext.h"
 #include "powers_of_ten.h"
@@ -35,11 +37,21 @@ long double DecimalFromText(std::string_view text, int* errorPos) {
 
     long double mantissa = 0;
     long long decimals = 0;
+    // Digits that would take the mantissa past the extended range only move
+    // the point; without that a long text would read as infinity.
+    long long droppedWhole = 0;
+    bool dropped = false;
     for (bool afterPoint = false;; ++at.i) {
         if (IsDigit(at.Peek())) {
-            mantissa = mantissa * 10 + (at.Peek() - '0');
-            decimals += afterPoint;
-        } else if (at.Peek() == '.' && !afterPoint && !at.AtEnd()) {
+            const long double next = mantissa * 10 + (at.Peek() - '0');
+            if (std::isinf(next)) {
+                dropped = true;
+                droppedWhole += !afterPoint;
+            } else {
+                mantissa = next;
+                decimals += afterPoint;
+            }
+        } else if (at.Peek() == '.' && !afterPoint) {
             afterPoint = true;
         } else {
             break;
@@ -60,7 +72,9 @@ long double DecimalFromText(std::string_view text, int* errorPos) {
     }
 
     if (errorPos) *errorPos = wellFormed ? 0 : static_cast<int>(at.i) + 1;
-    if (!wellFormed) return mantissa;
-    const long double value = numtext::ScaleByPowerOfTen(mantissa, exponent - decimals);
+    // Malformed: all digits as one whole number, which is too large when any was dropped.
+    if (!wellFormed) return dropped ? std::numeric_limits<long double>::infinity() : mantissa;
+    const long double value =
+        numtext::ScaleByPowerOfTen(mantissa, exponent - decimals + droppedWhole);
     return negative ? -value : value;
 }

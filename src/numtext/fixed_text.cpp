@@ -46,9 +46,8 @@ std::uint64_t RoundHalfEven(long double x) {
 // point lies after the first (size - 17 + power) digits.
 std::string SeventeenPlaces(long double quotient) {
     char buffer[24];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer,
-                                   RoundHalfEven(quotient * kPlacesScale))
-                         .ptr;
+    const auto end =
+        std::to_chars(buffer, buffer + sizeof buffer, RoundHalfEven(quotient * kPlacesScale)).ptr;
     std::string digits(buffer, end);
     if (digits.size() < kPlaces + 1) digits.insert(0, kPlaces + 1 - digits.size(), '0');
     return digits;

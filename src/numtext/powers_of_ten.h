@@ -4,8 +4,8 @@
 
 namespace numtext {
 
-// value × 10^power, each partial product rounded to extended. Powers beyond
-// the extended range give infinity (or 0 for a zero value) and 0.
+// value × 10^power, each partial product rounded to extended; results beyond
+// the extended range become infinity or zero.
 long double ScaleByPowerOfTen(long double value, long long power);
 
 }  // namespace numtext

@@ -59,9 +59,21 @@ TEST(DecimalFromText, SignOfZeroFollowsTheText) {
 TEST(DecimalFromText, HugeTextsStayTotal) {
     const std::string manyDigits(100000, '9');
     EXPECT_EQ(DecimalFromText(manyDigits), kInf);
+    EXPECT_EQ(DecimalFromText(manyDigits + "x"), kInf);  // malformed: one huge whole number
     EXPECT_EQ(DecimalFromText("0." + std::string(100000, '0') + "1"), 0);
     EXPECT_EQ(DecimalFromText("1e" + std::string(100000, '9')), kInf);
-    EXPECT_FALSE(std::isnan(DecimalFromText("." + manyDigits)));
+}
+
+// Digits past the extended range move the point instead of overflowing the
+// mantissa, and scaling beyond the table's powers goes on in steps.
+TEST(DecimalFromText, LongTextsKeepTheirMagnitude) {
+    const std::string nines(4933, '9');
+    EXPECT_NEAR(DecimalFromText("." + nines), 1.0L, 1e-15L);
+    EXPECT_NEAR(DecimalFromText(nines + "e-4933"), 1.0L, 1e-15L);
+    EXPECT_NEAR(DecimalFromText(nines + ".5e-4933"), 1.0L, 1e-15L);
+    const long double tiny = DecimalFromText("1" + std::string(200, '0') + "e-5120");
+    EXPECT_GT(tiny, 0.99e-4920L);
+    EXPECT_LT(tiny, 1.01e-4920L);
 }
 
 // n / 2^m written out exactly in decimal, with at most 19 digits, reads back

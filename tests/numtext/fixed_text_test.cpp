@@ -40,8 +40,9 @@ INSTANTIATE_TEST_SUITE_P(
         // one sees the 5 of 0.1499999999999999999 rounded to 0.15.
         FixedCase{0.14999999999999999999L, 1, "0.2"}, FixedCase{0.149999999999999L, 1, "0.1"},
         // Carries through every digit, adding one in front.
-        FixedCase{999.95L, 1, "1000.0"}, FixedCase{9.5L, 0, "10"}, FixedCase{-99999.5L, 0, "-100000"},
-        FixedCase{15.99L, 1, "16.0"}, FixedCase{0.95L, 1, "1.0"},
+        FixedCase{999.95L, 1, "1000.0"}, FixedCase{9.5L, 0, "10"},
+        FixedCase{-99999.5L, 0, "-100000"}, FixedCase{15.99L, 1, "16.0"},
+        FixedCase{0.95L, 1, "1.0"},
         // Halves go away from zero, looking at one digit only.
         FixedCase{0.45L, 1, "0.5"}, FixedCase{0.449L, 1, "0.4"}, FixedCase{1234.5L, 0, "1235"},
         // Largest fixed form, then scientific form from 2^120 on.

@@ -40,8 +40,11 @@ INSTANTIATE_TEST_SUITE_P(
         IntegerCase{"$", 0, 2}, IntegerCase{"0x", 0, 3}, IntegerCase{"-", 0, 2},
         IntegerCase{"+", 0, 2}, IntegerCase{"1e3", 1, 2}, IntegerCase{"$1G", 1, 3},
         IntegerCase{"+0x1f", 0, 3}, IntegerCase{"\t1", 0, 1}, IntegerCase{"1\t", 1, 2},
-        IntegerCase{std::string("4\0" "2", 3), 4, 2}, IntegerCase{"\xB2", 0, 1},
-        IntegerCase{"- 5", 0, 2},
+        IntegerCase{std::string("4\0"
+                                "2",
+                                3),
+                    4, 2},
+        IntegerCase{"\xB2", 0, 1}, IntegerCase{"- 5", 0, 2},
         // Digit limits: a digit is refused when the value before it is too large.
         IntegerCase{"2147483647", 2147483647, 0}, IntegerCase{"-2147483647", -2147483647, 0},
         IntegerCase{"21474836470", 2147483647, 11}, IntegerCase{"9999999999", 999999999, 10},
