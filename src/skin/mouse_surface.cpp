@@ -8,23 +8,20 @@ MouseSurface::MouseSurface(QWidget* parent) : QWidget(parent) {}
 // The events arrive accepted; not handing them to QWidget (which ignores them) is
 // what keeps them here.
 void MouseSurface::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) m_leftPressed = true;
+    m_clicks.press(event);
     emit pressed(event);
 }
 
 void MouseSurface::mouseReleaseEvent(QMouseEvent* event) {
     emit released(event);
-    if (event->button() != Qt::LeftButton) return;
-    const bool click = m_leftPressed && rect().contains(event->position().toPoint());
-    m_leftPressed = false;
-    if (click) emit clicked();
+    if (m_clicks.releaseClicks(event, rect())) emit clicked();
 }
 
 void MouseSurface::mouseMoveEvent(QMouseEvent* event) { emit moved(event); }
 
 // The second press of a double click: one click was already reported.
 void MouseSurface::mouseDoubleClickEvent(QMouseEvent* event) {
-    m_leftPressed = false;
+    m_clicks.doublePress();
     emit pressed(event);
     emit doubleClicked(event);
 }

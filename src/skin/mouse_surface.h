@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include "click_tracker.h"
+
 class QContextMenuEvent;
 class QMouseEvent;
 
@@ -35,7 +37,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    bool m_leftPressed = false;
+    ClickTracker m_clicks;
 };
 
 // Keeps mouse presses and context-menu requests that reach `widget` (on itself or

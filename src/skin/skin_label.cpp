@@ -48,23 +48,20 @@ void SkinLabel::resizeEvent(QResizeEvent* event) {
 }
 
 void SkinLabel::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) m_leftPressed = true;
+    m_clicks.press(event);
     emit pressed(event);
 }
 
 void SkinLabel::mouseReleaseEvent(QMouseEvent* event) {
     emit released(event);
-    if (event->button() != Qt::LeftButton) return;
-    const bool click = m_leftPressed && rect().contains(event->position().toPoint());
-    m_leftPressed = false;
-    if (click) emit clicked();
+    if (m_clicks.releaseClicks(event, rect())) emit clicked();
 }
 
 void SkinLabel::mouseMoveEvent(QMouseEvent* event) { emit moved(event); }
 
 // The second press of a double click: one click was already reported.
 void SkinLabel::mouseDoubleClickEvent(QMouseEvent* event) {
-    m_leftPressed = false;
+    m_clicks.doublePress();
     emit pressed(event);
     emit doubleClicked(event);
 }

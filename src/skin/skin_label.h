@@ -2,6 +2,8 @@
 
 #include <QLabel>
 
+#include "click_tracker.h"
+
 // A one-line text label for absolute layouts. In the automatic modes it takes the
 // width of its text, growing to the right (AutoLeft) or to the left (AutoRight),
 // also when given another geometry; Fixed keeps its geometry and centres the text.
@@ -56,5 +58,5 @@ private:
     void fit();
 
     SizeMode m_mode = AutoLeft;
-    bool m_leftPressed = false;
+    ClickTracker m_clicks;
 };
