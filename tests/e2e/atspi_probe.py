@@ -1,0 +1,93 @@
+"""Reads a running application over AT-SPI, as a screen reader does; prints JSON.
+
+Run in its own process by the harness: the AT-SPI library keeps its bus
+connection for the life of a process, and a query that hangs can be killed
+from outside.
+
+  atspi_probe.py tree PID    the application's accessible tree, one list of nodes
+  atspi_probe.py watch PID   one line per focus change and per menu shown, until killed
+
+A node is {"role", "name", "states", "x", "y", "w", "h", "depth"} in screen
+pixels, plus "text" for text fields. Popup menus are not in the tree (a screen
+reader learns of them from events), hence "watch".
+"""
+
+import json
+import sys
+
+import pyatspi
+
+
+def describe(node, depth=0):
+    # The library caches what it was told, and Qt does not announce a menu
+    # item's check mark changing: ask afresh.
+    node.clear_cache()
+    try:
+        box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        x, y, w, h = box.x, box.y, box.width, box.height
+    except NotImplementedError:
+        x, y, w, h = -1, -1, 0, 0
+    out = {
+        "role": node.getRoleName(),
+        "name": node.name or "",
+        "states": sorted(pyatspi.stateToString(s) for s in node.getState().getStates()),
+        "x": x, "y": y, "w": w, "h": h,
+        "depth": depth,
+    }
+    if out["role"] == "text":
+        try:
+            out["text"] = node.queryText().getText(0, -1)
+        except NotImplementedError:
+            pass
+    return out
+
+
+def walk(node, depth, out):
+    try:
+        out.append(describe(node, depth))
+        children = [node.getChildAtIndex(i) for i in range(node.childCount)]
+    except Exception as error:  # gone meanwhile, or too slow to answer: leave it out
+        sys.stderr.write(f"left out a node: {error!r}\n")
+        return
+    for child in children:
+        if child is not None:
+            walk(child, depth + 1, out)
+
+
+def tree(pid):
+    out = []
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is not None and app.get_process_id() == pid:
+            walk(app, 0, out)
+            break
+    json.dump(out, sys.stdout)
+
+
+def watch(pid):
+    def emit(record):
+        sys.stdout.write(json.dumps(record) + "\n")
+        sys.stdout.flush()
+
+    def on_event(event):
+        source = event.source
+        try:
+            if source.get_process_id() != pid:
+                return
+            role = source.getRoleName()
+            if event.type.startswith("object:state-changed:focused") and event.detail1:
+                emit({"focus": describe(source)})
+            elif event.type.startswith("object:state-changed:showing") and event.detail1 \
+                    and "menu" in role:
+                emit({"menu": [describe(source.getChildAtIndex(i))
+                               for i in range(source.childCount)]})
+        except Exception as error:  # the object may be gone already
+            emit({"error": repr(error)})
+
+    pyatspi.Registry.registerEventListener(on_event, "object:state-changed:focused",
+                                           "object:state-changed:showing")
+    emit({"ready": True})
+    pyatspi.Registry.start()
+
+
+if __name__ == "__main__":
+    {"tree": tree, "watch": watch}[sys.argv[1]](int(sys.argv[2]))
