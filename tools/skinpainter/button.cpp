@@ -41,8 +41,8 @@ double lighting(int x, int y, double specularStrength) {
     // Blinn-Phong highlight with the viewer straight in front.
     const double hx = lx, hy = ly, hz = lz + 1.0;
     const double hl = std::sqrt(hx * hx + hy * hy + hz * hz);
-    const double spec = std::pow(std::max(0.0, (nx * hx + ny * hy + nz * hz) / hl), 14.0);
-    return (lambert - 0.6) * 90.0 + spec * specularStrength;
+    const double specular = std::pow(std::max(0.0, (nx * hx + ny * hy + nz * hz) / hl), 14.0);
+    return (lambert - 0.6) * 90.0 + specular * specularStrength;
 }
 
 QRgb pixel(const Look& look, int x, int y) {

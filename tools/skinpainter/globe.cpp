@@ -30,8 +30,8 @@ QRgb surface(const ValueNoise& land, int x, int y) {
     const QRgb sea = mix(qRgb(26, 92, 200), qRgb(18, 60, 150), std::abs(lat) / 1.6);
     const QRgb ground = mix(qRgb(64, 168, 72), qRgb(140, 150, 60), smoothstep(0.6, 0.75, height));
     const double light = std::max(0.0, -0.5 * nx - 0.55 * ny + 0.67 * nz);
-    const double spec = std::pow(std::max(0.0, -0.27 * nx - 0.3 * ny + 0.91 * nz), 40.0);
-    return shade(mix(sea, ground, coast), (light - 0.65) * 110.0 + spec * 90.0);
+    const double specular = std::pow(std::max(0.0, -0.27 * nx - 0.3 * ny + 0.91 * nz), 40.0);
+    return shade(mix(sea, ground, coast), (light - 0.65) * 110.0 + specular * 90.0);
 }
 
 // Meridians are ellipses and parallels straight lines when seen side-on.
