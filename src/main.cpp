@@ -48,6 +48,10 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     FormCreate();
 }
 
+TForm1::~TForm1() {
+    if (Form1 == this) Form1 = nullptr;
+}
+
 void TForm1::bindComponents() {
     Ui::TForm1 ui;
     ui.setupUi(this);

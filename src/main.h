@@ -22,6 +22,7 @@ class TForm1 : public QWidget {
 
 public:
     explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
 
     QGroupBox* GroupBox6;
     SkinLabel* Label2;

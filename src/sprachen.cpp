@@ -162,7 +162,7 @@ void ApplyFieldHints(TForm1* f, const TextSet& t) {
 }  // namespace
 
 void ApplyLanguage(std::int32_t n) {
-    if (n != 1 && n != 2) return;
+    if ((n != 1 && n != 2) || !Form1) return;
     const TextSet& texts = n == 1 ? kGerman : kEnglish;
     TForm1* f = Form1;
     f->Deutsch1->setChecked(n == 1);
