@@ -8,11 +8,11 @@
 #include <string_view>
 
 struct CalculatorState {
-    std::int32_t FilmLength = 0;   // minutes
-    long double ExtraSize = 0;     // MB of extra material
-    std::int32_t AudioRate1 = 0;   // kbps of audio group 1: count × bitrate
-    std::int32_t AudioRate2 = 0;   // kbps of audio group 2
-    long double MediumSize = 0;    // bytes of the disc chosen at the last calculation
+    std::int32_t FilmLength = 0;  // minutes
+    long double ExtraSize = 0;    // MB of extra material
+    std::int32_t AudioRate1 = 0;  // kbps of audio group 1: count × bitrate
+    std::int32_t AudioRate2 = 0;  // kbps of audio group 2
+    long double MediumSize = 0;   // bytes of the disc chosen at the last calculation
 };
 
 // The input updates, each run when its field's text changes.
