@@ -33,13 +33,8 @@ void StyleCaption(SkinLabel* label, const QFont& font, const QColor& colour) {
     SetColours(label, QPalette::WindowText, colour);
 }
 
-void StyleField(QWidget* field) {
-    SetColours(field, QPalette::Base, kClWhite);
-    SetColours(field, QPalette::Text, kClBlack);
-}
-
-void StyleBitrateBox(QComboBox* box) {
-    StyleField(box);
+// The grey group boxes give their fields black on white.
+void PrepareBitrateBox(QComboBox* box) {
     box->lineEdit()->setMaxLength(4);
     box->setEditText(QStringLiteral("0"));
 }
@@ -58,12 +53,8 @@ void ApplyFormLook(TForm1* form) {
     StyleCaption(form->Label9, PixelFont(13, true, true), kClBlack);
     StyleCaption(form->lb_Rechnen, PixelFont(17, true), kClWhite);
     StyleCaption(form->lb_Ende, PixelFont(17, true), kClWhite);
-    for (QWidget* field : {form->ed_Laenge, form->ed_Menu, form->ed_Anz1, form->ed_Anz2}) {
-        StyleField(field);
-    }
-    StyleField(form->cb_Medium);
-    StyleBitrateBox(form->comb_bps1);
-    StyleBitrateBox(form->comb_bps2);
+    PrepareBitrateBox(form->comb_bps1);
+    PrepareBitrateBox(form->comb_bps2);
     form->ed_Laenge->setFocus();
 }
 
