@@ -39,7 +39,7 @@ const std::vector<Written> kWritten = {
     {-0.00001L, 1},
 };
 
-void PerCall(benchmark::State& state, std::size_t calls) {
+void perCall(benchmark::State& state, std::size_t calls) {
     state.counters["per_call"] = benchmark::Counter(
         static_cast<double>(calls),
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -50,7 +50,7 @@ void BM_IntegerFromText(benchmark::State& state) {
     for (auto _ : state) {
         for (const std::string_view text : texts) benchmark::DoNotOptimize(IntegerFromText(text));
     }
-    PerCall(state, texts.size());
+    perCall(state, texts.size());
 }
 BENCHMARK(BM_IntegerFromText);
 
@@ -61,7 +61,7 @@ void BM_strtol(benchmark::State& state) {
     for (auto _ : state) {
         for (const char* text : texts) benchmark::DoNotOptimize(std::strtol(text, nullptr, 10));
     }
-    PerCall(state, texts.size());
+    perCall(state, texts.size());
 }
 BENCHMARK(BM_strtol);
 
@@ -70,7 +70,7 @@ void BM_DecimalFromText(benchmark::State& state) {
     for (auto _ : state) {
         for (const std::string_view text : texts) benchmark::DoNotOptimize(DecimalFromText(text));
     }
-    PerCall(state, texts.size());
+    perCall(state, texts.size());
 }
 BENCHMARK(BM_DecimalFromText);
 
@@ -80,7 +80,7 @@ void BM_strtold(benchmark::State& state) {
     for (auto _ : state) {
         for (const char* text : texts) benchmark::DoNotOptimize(std::strtold(text, nullptr));
     }
-    PerCall(state, texts.size());
+    perCall(state, texts.size());
 }
 BENCHMARK(BM_strtold);
 
@@ -88,7 +88,7 @@ void BM_FixedText(benchmark::State& state) {
     for (auto _ : state) {
         for (const Written& w : kWritten) benchmark::DoNotOptimize(FixedText(w.value, w.decimals));
     }
-    PerCall(state, kWritten.size());
+    perCall(state, kWritten.size());
 }
 BENCHMARK(BM_FixedText);
 
@@ -101,7 +101,7 @@ void BM_snprintf(benchmark::State& state) {
             benchmark::ClobberMemory();
         }
     }
-    PerCall(state, kWritten.size());
+    perCall(state, kWritten.size());
 }
 BENCHMARK(BM_snprintf);
 
@@ -121,20 +121,20 @@ const Fields kCalculations[] = {
     {"90", "0", "2", "1536", "0", "0", 3},
 };
 
-CalculatorState StateFrom(const Fields& f) {
+CalculatorState stateFrom(const Fields& f) {
     CalculatorState state;
-    UpdateFilmLength(state, f.length);
-    UpdateExtraSize(state, f.extras);
-    UpdateAudioRate1(state, f.count1, f.bitrate1);
-    UpdateAudioRate2(state, f.count2, f.bitrate2);
+    updateFilmLength(state, f.length);
+    updateExtraSize(state, f.extras);
+    updateAudioRate1(state, f.count1, f.bitrate1);
+    updateAudioRate2(state, f.count2, f.bitrate2);
     return state;
 }
 
 // One press of the button: the three result texts from the current state.
 void BM_Calculate(benchmark::State& state) {
     const Fields& fields = kCalculations[state.range(0)];
-    CalculatorState calculator = StateFrom(fields);
-    for (auto _ : state) benchmark::DoNotOptimize(Calculate(calculator, fields.medium, 0));
+    CalculatorState calculator = stateFrom(fields);
+    for (auto _ : state) benchmark::DoNotOptimize(calculate(calculator, fields.medium, 0));
 }
 BENCHMARK(BM_Calculate)->Arg(0)->Arg(1);
 
@@ -142,8 +142,8 @@ BENCHMARK(BM_Calculate)->Arg(0)->Arg(1);
 void BM_ReadFieldsAndCalculate(benchmark::State& state) {
     const Fields& fields = kCalculations[state.range(0)];
     for (auto _ : state) {
-        CalculatorState calculator = StateFrom(fields);
-        benchmark::DoNotOptimize(Calculate(calculator, fields.medium, 0));
+        CalculatorState calculator = stateFrom(fields);
+        benchmark::DoNotOptimize(calculate(calculator, fields.medium, 0));
     }
 }
 BENCHMARK(BM_ReadFieldsAndCalculate)->Arg(0)->Arg(1);

@@ -15,35 +15,35 @@
 
 namespace {
 
-using fuzz::Quoted;
+using fuzz::quoted;
 
-bool EndsWith(std::string_view text, std::string_view tail) {
+bool endsWith(std::string_view text, std::string_view tail) {
     return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
 }
 
-bool SameResult(const CalculationResult& a, const CalculationResult& b) {
+bool sameResult(const CalculationResult& a, const CalculationResult& b) {
     return a.audioSpace == b.audioSpace && a.filmSpace == b.filmSpace && a.bitrate == b.bitrate &&
            a.fits == b.fits;
 }
 
 // The number in front of a unit is what FixedText writes with that many decimals.
-bool IsNumberWithUnit(std::string_view text, std::string_view unit, int places) {
-    if (!EndsWith(text, unit)) return false;
-    const fuzz::TextForm form = fuzz::FormOf(text.substr(0, text.size() - unit.size()), places);
+bool isNumberWithUnit(std::string_view text, std::string_view unit, int places) {
+    if (!endsWith(text, unit)) return false;
+    const fuzz::TextForm form = fuzz::formOf(text.substr(0, text.size() - unit.size()), places);
     return form != fuzz::TextForm::kMalformed;
 }
 
-void CheckResult(const CalculationResult& r, std::int32_t language, std::int32_t seconds) {
-    FUZZ_CHECK(IsNumberWithUnit(r.audioSpace, " MB", 1), "audio %s", Quoted(r.audioSpace).c_str());
-    FUZZ_CHECK(IsNumberWithUnit(r.filmSpace, " MB", 1), "film %s", Quoted(r.filmSpace).c_str());
+void checkResult(const CalculationResult& r, std::int32_t language, std::int32_t seconds) {
+    FUZZ_CHECK(isNumberWithUnit(r.audioSpace, " MB", 1), "audio %s", quoted(r.audioSpace).c_str());
+    FUZZ_CHECK(isNumberWithUnit(r.filmSpace, " MB", 1), "film %s", quoted(r.filmSpace).c_str());
     // The free bytes are never -0, so the film space's sign tells the fit.
     FUZZ_CHECK(r.fits == (r.filmSpace[0] != '-'), "film %s, fits %d", r.filmSpace.c_str(), r.fits);
-    if (!r.fits && !RefusalText(language).empty()) {
-        FUZZ_CHECK(r.bitrate == RefusalText(language), "over-full, language %d: %s", language,
-                   Quoted(r.bitrate).c_str());
+    if (!r.fits && !refusalText(language).empty()) {
+        FUZZ_CHECK(r.bitrate == refusalText(language), "over-full, language %d: %s", language,
+                   quoted(r.bitrate).c_str());
         return;
     }
-    FUZZ_CHECK(IsNumberWithUnit(r.bitrate, " kbps", 0), "bitrate %s", Quoted(r.bitrate).c_str());
+    FUZZ_CHECK(isNumberWithUnit(r.bitrate, " kbps", 0), "bitrate %s", quoted(r.bitrate).c_str());
     if (r.fits && seconds > 0) {
         FUZZ_CHECK(r.bitrate[0] != '-', "fits, yet bitrate %s", r.bitrate.c_str());
     }
@@ -70,30 +70,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int32_t language = controlByte(2, 1) % 4;
 
     CalculatorState state;
-    UpdateFilmLength(state, lines[1]);
-    UpdateExtraSize(state, lines[2]);
-    UpdateAudioRate1(state, lines[3], lines[4]);
-    UpdateAudioRate2(state, lines[5], lines[6]);
+    updateFilmLength(state, lines[1]);
+    updateExtraSize(state, lines[2]);
+    updateAudioRate1(state, lines[3], lines[4]);
+    updateAudioRate2(state, lines[5], lines[6]);
     FUZZ_CHECK(state.FilmLength == IntegerFromText(lines[1]), "running time %s read as %d",
-               Quoted(lines[1]).c_str(), state.FilmLength);
+               quoted(lines[1]).c_str(), state.FilmLength);
     const std::int32_t seconds =
         static_cast<std::int32_t>(static_cast<std::uint32_t>(state.FilmLength) * 60u);
 
-    const std::optional<CalculationResult> first = Calculate(state, firstMedium, language);
+    const std::optional<CalculationResult> first = calculate(state, firstMedium, language);
     FUZZ_CHECK(first.has_value() == (state.FilmLength > 0), "running time %d, result %d",
                state.FilmLength, first.has_value());
     if (!first) return 0;
-    CheckResult(*first, language, seconds);
-    FUZZ_CHECK(state.MediumSize == MediumCapacity(firstMedium) || MediumCapacity(firstMedium) == 0,
+    checkResult(*first, language, seconds);
+    FUZZ_CHECK(state.MediumSize == mediumCapacity(firstMedium) || mediumCapacity(firstMedium) == 0,
                "disc %d, but %Lg bytes kept", firstMedium, state.MediumSize);
 
     // An unknown disc keeps the one of the calculation before.
     const long double keptSize = state.MediumSize;
-    const std::optional<CalculationResult> second = Calculate(state, secondMedium, language);
+    const std::optional<CalculationResult> second = calculate(state, secondMedium, language);
     FUZZ_CHECK(second.has_value(), "the second calculation gave nothing");
-    CheckResult(*second, language, seconds);
-    if (MediumCapacity(secondMedium) == 0) {
-        FUZZ_CHECK(state.MediumSize == keptSize && SameResult(*first, *second),
+    checkResult(*second, language, seconds);
+    if (mediumCapacity(secondMedium) == 0) {
+        FUZZ_CHECK(state.MediumSize == keptSize && sameResult(*first, *second),
                    "unknown disc %d after disc %d changed the result", secondMedium, firstMedium);
     }
     return 0;

@@ -19,11 +19,11 @@
 
 namespace fuzz {
 
-inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The text in double quotes with every byte outside printable ASCII escaped;
 // a long text shows its start and its end, so a log stays readable.
-inline std::string Quoted(std::string_view text) {
+inline std::string quoted(std::string_view text) {
     constexpr std::size_t kHead = 60, kTail = 40;
     const auto escape = [](std::string_view part) {
         std::string out;
@@ -50,17 +50,17 @@ enum class TextForm { kFixed, kScientific, kInfinite, kNan, kMalformed };
 // Fixed: optional '-', digits without leading zeros (a lone 0 before the point
 // is fine), then '.' and exactly `places` digits when places > 0.
 // Scientific: ten characters, " d.dE+dddd" or "-d.dE+dddd", first digit not 0.
-inline TextForm FormOf(std::string_view text, int places) {
+inline TextForm formOf(std::string_view text, int places) {
     if (text == "NAN") return TextForm::kNan;
     if (text == "INF" || text == "-INF") return TextForm::kInfinite;
-    if (text.size() == 10 && (text[0] == ' ' || text[0] == '-') && IsDigit(text[1]) &&
-        text[1] != '0' && text[2] == '.' && IsDigit(text[3]) && text.substr(4, 2) == "E+" &&
-        IsDigit(text[6]) && IsDigit(text[7]) && IsDigit(text[8]) && IsDigit(text[9])) {
+    if (text.size() == 10 && (text[0] == ' ' || text[0] == '-') && isDigit(text[1]) &&
+        text[1] != '0' && text[2] == '.' && isDigit(text[3]) && text.substr(4, 2) == "E+" &&
+        isDigit(text[6]) && isDigit(text[7]) && isDigit(text[8]) && isDigit(text[9])) {
         return TextForm::kScientific;
     }
     std::size_t i = !text.empty() && text[0] == '-' ? 1 : 0;
     const std::size_t intStart = i;
-    while (i < text.size() && IsDigit(text[i])) ++i;
+    while (i < text.size() && isDigit(text[i])) ++i;
     const std::size_t intDigits = i - intStart;
     if (intDigits == 0 || (intDigits > 1 && text[intStart] == '0')) return TextForm::kMalformed;
     if (places == 0) return i == text.size() ? TextForm::kFixed : TextForm::kMalformed;
@@ -68,7 +68,7 @@ inline TextForm FormOf(std::string_view text, int places) {
     const std::string_view decimals = text.substr(i + 1);
     if (decimals.size() != static_cast<std::size_t>(places)) return TextForm::kMalformed;
     for (const char c : decimals) {
-        if (!IsDigit(c)) return TextForm::kMalformed;
+        if (!isDigit(c)) return TextForm::kMalformed;
     }
     return TextForm::kFixed;
 }

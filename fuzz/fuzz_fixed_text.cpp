@@ -14,8 +14,8 @@
 
 namespace {
 
-using fuzz::FormOf;
-using fuzz::Quoted;
+using fuzz::formOf;
+using fuzz::quoted;
 using fuzz::TextForm;
 
 constexpr std::size_t kValueBytes = 10;
@@ -26,7 +26,7 @@ constexpr long double kNegativePowers[19] = {1e-0L,  1e-1L,  1e-2L,  1e-3L,  1e-
                                              1e-14L, 1e-15L, 1e-16L, 1e-17L, 1e-18L};
 
 // The same text for the value of opposite sign.
-std::string Mirrored(const std::string& text, TextForm form) {
+std::string mirrored(const std::string& text, TextForm form) {
     if (form == TextForm::kScientific) {
         return (text[0] == '-' ? " " : "-") + text.substr(1);
     }
@@ -35,7 +35,7 @@ std::string Mirrored(const std::string& text, TextForm form) {
 
 // A fixed text with more decimals rounded half up to `places` by the first
 // dropped digit, the way decimal digits are rounded by hand.
-std::string RoundedByHand(const std::string& text, int places) {
+std::string roundedByHand(const std::string& text, int places) {
     const bool negative = text[0] == '-';
     const std::string body = text.substr(negative ? 1 : 0);
     const std::size_t point = body.find('.');
@@ -56,7 +56,7 @@ std::string RoundedByHand(const std::string& text, int places) {
     return out;
 }
 
-void CheckFixed(long double value, int decimals, int places, const std::string& text) {
+void checkFixed(long double value, int decimals, int places, const std::string& text) {
     const long double magnitude = std::fabs(value);
     FUZZ_CHECK(magnitude < kScientificFrom, "%.21Lg, %d decimals: %s below 2^120", value, decimals,
                text.c_str());
@@ -75,12 +75,12 @@ void CheckFixed(long double value, int decimals, int places, const std::string& 
     const std::string seventeen = FixedText(value, 17);
     const std::string expected = places == 18   ? seventeen + "0"
                                  : places == 17 ? seventeen
-                                                : RoundedByHand(seventeen, places);
+                                                : roundedByHand(seventeen, places);
     FUZZ_CHECK(text == expected, "%.21Lg, %d decimals: %s, but %s from %s", value, decimals,
                text.c_str(), expected.c_str(), seventeen.c_str());
 }
 
-void CheckScientific(long double value, int decimals, const std::string& text) {
+void checkScientific(long double value, int decimals, const std::string& text) {
     const long double magnitude = std::fabs(value);
     FUZZ_CHECK(magnitude >= kScientificFrom, "%.21Lg, %d decimals: %s from 2^120", value, decimals,
                text.c_str());
@@ -104,29 +104,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::string text = FixedText(value, decimals);
     if (std::isnan(value)) {
-        FUZZ_CHECK(text == "NAN", "NaN, %d decimals: %s", decimals, Quoted(text).c_str());
+        FUZZ_CHECK(text == "NAN", "NaN, %d decimals: %s", decimals, quoted(text).c_str());
         return 0;
     }
     if (std::isinf(value)) {
-        FUZZ_CHECK(text == (signBit ? "-INF" : "INF"), "%Lg: %s", value, Quoted(text).c_str());
+        FUZZ_CHECK(text == (signBit ? "-INF" : "INF"), "%Lg: %s", value, quoted(text).c_str());
         return 0;
     }
 
     const int places = std::clamp(decimals, 0, 18);
-    const TextForm form = FormOf(text, places);
+    const TextForm form = formOf(text, places);
     FUZZ_CHECK(form == TextForm::kFixed || form == TextForm::kScientific,
                "%.21Lg, %d decimals: %s is neither fixed nor scientific", value, decimals,
-               Quoted(text).c_str());
+               quoted(text).c_str());
     FUZZ_CHECK((text[0] == '-') == signBit, "%.21Lg: %s, sign bit %d", value, text.c_str(),
                signBit);
-    FUZZ_CHECK(FixedText(-value, decimals) == Mirrored(text, form),
+    FUZZ_CHECK(FixedText(-value, decimals) == mirrored(text, form),
                "%.21Lg, %d decimals: %s, but %s for its negation", value, decimals, text.c_str(),
                FixedText(-value, decimals).c_str());
 
     if (form == TextForm::kFixed) {
-        CheckFixed(value, decimals, places, text);
+        checkFixed(value, decimals, places, text);
     } else {
-        CheckScientific(value, decimals, text);
+        checkScientific(value, decimals, text);
     }
     return 0;
 }

@@ -9,9 +9,9 @@
 
 namespace {
 
-using fuzz::Quoted;
+using fuzz::quoted;
 
-int HexValue(char c) {
+int hexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -28,7 +28,7 @@ struct Reference {
     std::uint64_t value = 0;
 };
 
-Reference ReadPlain(std::string_view text) {
+Reference readPlain(std::string_view text) {
     Reference r;
     std::size_t i = text.find_first_not_of(' ');
     if (i == std::string_view::npos) return r;
@@ -45,7 +45,7 @@ Reference ReadPlain(std::string_view text) {
     if (i == text.size()) return r;
     const std::uint64_t base = r.hex ? 16 : 10;
     for (; i < text.size(); ++i) {
-        const int digit = r.hex ? HexValue(text[i]) : (fuzz::IsDigit(text[i]) ? text[i] - '0' : -1);
+        const int digit = r.hex ? hexValue(text[i]) : (fuzz::isDigit(text[i]) ? text[i] - '0' : -1);
         if (digit < 0) return r;
         if (r.value < (std::uint64_t{1} << 40)) r.value = r.value * base + std::uint64_t(digit);
     }
@@ -54,7 +54,7 @@ Reference ReadPlain(std::string_view text) {
 }
 
 // The lowest 32 bits of a whole number, read as a signed one.
-std::int32_t Low32(std::uint64_t value) {
+std::int32_t low32(std::uint64_t value) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
 }
 
@@ -66,15 +66,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int32_t value = IntegerFromText(text, &errorPos);
 
     FUZZ_CHECK(errorPos == 0 || (errorPos >= 1 && static_cast<std::size_t>(errorPos) <= size + 1),
-               "%s: errorPos %d", Quoted(text).c_str(), errorPos);
+               "%s: errorPos %d", quoted(text).c_str(), errorPos);
     FUZZ_CHECK(IntegerFromText(text) == value, "%s: result depends on asking for errorPos",
-               Quoted(text).c_str());
+               quoted(text).c_str());
 
     // Leading blanks are skipped: one more moves the error by one place.
     int blankErrorPos = -1;
     const std::int32_t blankValue = IntegerFromText(" " + text, &blankErrorPos);
     FUZZ_CHECK(blankValue == value && blankErrorPos == (errorPos == 0 ? 0 : errorPos + 1),
-               "%s: %d at %d, with a blank in front %d at %d", Quoted(text).c_str(), value,
+               "%s: %d at %d, with a blank in front %d at %d", quoted(text).c_str(), value,
                errorPos, blankValue, blankErrorPos);
 
     // Malformed text yields what its accepted part yields, without the sign;
@@ -87,27 +87,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const bool signedMinus = first != std::string::npos && accepted[first] == '-';
         const std::int32_t expected =
             acceptedErrorPos == 0 && signedMinus
-                ? Low32(0 - static_cast<std::uint64_t>(static_cast<std::uint32_t>(acceptedValue)))
+                ? low32(0 - static_cast<std::uint64_t>(static_cast<std::uint32_t>(acceptedValue)))
                 : acceptedValue;
         FUZZ_CHECK(acceptedErrorPos == 0 || acceptedErrorPos == errorPos,
-                   "%s: error at %d, but its first %d characters fail at %d", Quoted(text).c_str(),
+                   "%s: error at %d, but its first %d characters fail at %d", quoted(text).c_str(),
                    errorPos, errorPos - 1, acceptedErrorPos);
         FUZZ_CHECK(value == expected, "%s: %d, but its accepted part %s gives %d",
-                   Quoted(text).c_str(), value, Quoted(accepted).c_str(), acceptedValue);
+                   quoted(text).c_str(), value, quoted(accepted).c_str(), acceptedValue);
     }
 
     // Plain texts against the reference: every 32-bit pattern reads back, decimal
     // values up to 2147483649 wrap, anything larger is refused.
-    const Reference ref = ReadPlain(text);
+    const Reference ref = readPlain(text);
     if (ref.plain) {
         const std::uint64_t largest = ref.hex ? 0xFFFFFFFFu : 2147483649u;
         if (ref.value <= largest) {
-            const std::int32_t expected = Low32(ref.negative ? 0 - ref.value : ref.value);
+            const std::int32_t expected = low32(ref.negative ? 0 - ref.value : ref.value);
             FUZZ_CHECK(errorPos == 0 && value == expected, "%s: %d at %d, expected %d",
-                       Quoted(text).c_str(), value, errorPos, expected);
+                       quoted(text).c_str(), value, errorPos, expected);
         } else {
             FUZZ_CHECK(errorPos > 0, "%s: out of range yet well-formed, gave %d",
-                       Quoted(text).c_str(), value);
+                       quoted(text).c_str(), value);
         }
     }
     return 0;

@@ -3,31 +3,31 @@
 #include <QApplication>
 #include <QMessageBox>
 
-#include "settingsfile.h"
+#include "io_error.h"
 
 namespace {
 
-std::function<void(const QString&)>& ErrorDisplay() {
+std::function<void(const QString&)>& errorDisplay() {
     static std::function<void(const QString&)> display;
     return display;
 }
 
-void ShowMessageBox(const QString& text) {
+void showMessageBox(const QString& text) {
     QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), text, QMessageBox::Ok);
     box.exec();
 }
 
 }  // namespace
 
-void ShowIoError(int number) {
-    const QString text = QString::fromUtf8(IoErrorText(number)) + QLatin1Char('.');
-    if (ErrorDisplay()) {
-        ErrorDisplay()(text);
+void showIoError(int number) {
+    const QString text = QString::fromUtf8(ioErrorText(number)) + QLatin1Char('.');
+    if (errorDisplay()) {
+        errorDisplay()(text);
     } else {
-        ShowMessageBox(text);
+        showMessageBox(text);
     }
 }
 
-void SetErrorDisplay(std::function<void(const QString&)> display) {
-    ErrorDisplay() = std::move(display);
+void setErrorDisplay(std::function<void(const QString&)> display) {
+    errorDisplay() = std::move(display);
 }

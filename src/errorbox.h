@@ -6,8 +6,8 @@
 #include <functional>
 
 // Shows the text of I/O error `number`, followed by a full stop.
-void ShowIoError(int number);
+void showIoError(int number);
 
 // Replaces the message box, e.g. to collect messages in a test; an empty
 // function brings the message box back.
-void SetErrorDisplay(std::function<void(const QString&)> display);
+void setErrorDisplay(std::function<void(const QString&)> display);

@@ -13,9 +13,9 @@ inline const QColor kClWhite(255, 255, 255);
 inline const QColor kClBlack(0, 0, 0);
 
 // Frame, place, fonts and palettes of the window and its components.
-void ApplyFormLook(TForm1* form);
+void applyFormLook(TForm1* form);
 
 // Makes every pixel of the window that keeps the window's colour see-through.
-void UpdateSeeThrough(QWidget* window);
+void updateSeeThrough(QWidget* window);
 
-bool IsWayland();
+bool isWayland();

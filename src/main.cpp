@@ -29,9 +29,9 @@ namespace {
 
 // The conversions read 8-bit text; characters beyond Latin-1 become '?',
 // which no number contains.
-std::string EightBit(const QString& text) { return text.toLatin1().toStdString(); }
+std::string eightBit(const QString& text) { return text.toLatin1().toStdString(); }
 
-void SetBackground(SkinLabel* label, const QColor& colour) {
+void setBackground(SkinLabel* label, const QColor& colour) {
     QPalette palette = label->palette();
     palette.setColor(QPalette::Window, colour);
     label->setPalette(palette);
@@ -42,7 +42,7 @@ void SetBackground(SkinLabel* label, const QColor& colour) {
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     Form1 = this;
     bindComponents();
-    ApplyFormLook(this);
+    applyFormLook(this);
     QCoreApplication::instance()->installEventFilter(new HintRule(this));
     connectMouseHandlers();
     FormCreate();
@@ -148,7 +148,7 @@ bool TForm1::routeRelease(QObject* watched, QMouseEvent* event) {
 
 void TForm1::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    UpdateSeeThrough(this);
+    updateSeeThrough(this);
 }
 
 void TForm1::Image1MouseDown(QMouseEvent* event) {
@@ -160,7 +160,7 @@ void TForm1::Image1MouseMove(QMouseEvent* event) {
     const Qt::MouseButtons tracked = Qt::LeftButton | Qt::RightButton | Qt::MiddleButton;
     const Qt::KeyboardModifiers keys = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
     if ((event->buttons() & tracked) != Qt::LeftButton || (event->modifiers() & keys)) return;
-    if (IsWayland()) {
+    if (isWayland()) {
         // A Wayland client may not place itself: the compositor moves it.
         windowHandle()->startSystemMove();
         return;
@@ -173,51 +173,51 @@ void TForm1::Image1MouseMove(QMouseEvent* event) {
 
 void TForm1::WorldClick() { QDesktopServices::openUrl(QUrl(QString::fromLatin1(kHomePage))); }
 
-void TForm1::ed_LaengeChange() { UpdateFilmLength(Calculator, EightBit(ed_Laenge->text())); }
+void TForm1::ed_LaengeChange() { updateFilmLength(Calculator, eightBit(ed_Laenge->text())); }
 
-void TForm1::ed_MenuChange() { UpdateExtraSize(Calculator, EightBit(ed_Menu->text())); }
+void TForm1::ed_MenuChange() { updateExtraSize(Calculator, eightBit(ed_Menu->text())); }
 
 void TForm1::ed_Anz1Change() {
-    UpdateAudioRate1(Calculator, EightBit(ed_Anz1->text()), EightBit(comb_bps1->currentText()));
+    updateAudioRate1(Calculator, eightBit(ed_Anz1->text()), eightBit(comb_bps1->currentText()));
 }
 
 void TForm1::ed_Anz2Change() {
-    UpdateAudioRate2(Calculator, EightBit(ed_Anz2->text()), EightBit(comb_bps2->currentText()));
+    updateAudioRate2(Calculator, eightBit(ed_Anz2->text()), eightBit(comb_bps2->currentText()));
 }
 
 void TForm1::lb_RechnenMouseDown() { Rechnen2->show(); }
 
 void TForm1::lb_RechnenMouseUp() {
     Rechnen2->hide();
-    const auto result = Calculate(Calculator, cb_Medium->currentIndex(), Language);
+    const auto result = calculate(Calculator, cb_Medium->currentIndex(), Language);
     if (!result) return;
     lb_Speicher->setText(QString::fromLatin1(result->audioSpace));
     lb_Film->setText(QString::fromLatin1(result->filmSpace));
     lb_Bitrate->setText(QString::fromLatin1(result->bitrate));
     const QColor colour = result->fits ? kClGray : kClRed;
-    SetBackground(lb_Film, colour);
-    SetBackground(lb_Bitrate, colour);
+    setBackground(lb_Film, colour);
+    setBackground(lb_Bitrate, colour);
 }
 
 void TForm1::lb_EndeMouseDown() { Ende2->show(); }
 
 void TForm1::lb_EndeMouseUp() {
     // On failure the pressed face stays and the window stays open.
-    if (const int error = WriteLanguageFile(kSettingsFileName, Language)) {
-        ShowIoError(error);
+    if (const int error = writeLanguageFile(kSettingsFileName, Language)) {
+        showIoError(error);
         return;
     }
     close();
 }
 
 void TForm1::FormCreate() {
-    if (!SettingsFileExists(kSettingsFileName)) {
+    if (!settingsFileExists(kSettingsFileName)) {
         Language = 1;
         ApplyLanguage(1);
         return;
     }
-    if (const int error = ReadLanguageFile(kSettingsFileName, &Language)) {
-        ShowIoError(error);  // the designed texts stay
+    if (const int error = readLanguageFile(kSettingsFileName, &Language)) {
+        showIoError(error);  // the designed texts stay
         return;
     }
     ApplyLanguage(Language);

@@ -109,54 +109,54 @@ const TextSet kEnglish = {
     "Choose a bitrate or enter your own.",
 };
 
-QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
+QString utf8Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
-void ApplyCaptions(TForm1* f, const TextSet& t) {
-    f->Label9->setText(Text(t.credit));
-    f->GroupBox3->setTitle(Text(t.film));
-    f->Label1->setText(Text(t.length));
-    f->Label4->setText(Text(t.minutes));
-    f->GroupBox1->setTitle(Text(t.audioTracks));
-    f->GroupBox4->setTitle(Text(t.medium));
-    f->Label7->setText(Text(t.type));
-    f->GroupBox2->setTitle(Text(t.features));
-    f->Label5->setText(Text(t.size));
-    f->GroupBox6->setTitle(Text(t.result));
-    f->Label3->setText(Text(t.freeSpace));
-    f->Label2->setText(Text(t.usedSpace));
-    f->Label10->setText(Text(t.recommendedBitrate));
-    f->lb_Rechnen->setText(Text(t.calculate));
-    f->lb_Ende->setText(Text(t.quit));
+void applyCaptions(TForm1* f, const TextSet& t) {
+    f->Label9->setText(utf8Text(t.credit));
+    f->GroupBox3->setTitle(utf8Text(t.film));
+    f->Label1->setText(utf8Text(t.length));
+    f->Label4->setText(utf8Text(t.minutes));
+    f->GroupBox1->setTitle(utf8Text(t.audioTracks));
+    f->GroupBox4->setTitle(utf8Text(t.medium));
+    f->Label7->setText(utf8Text(t.type));
+    f->GroupBox2->setTitle(utf8Text(t.features));
+    f->Label5->setText(utf8Text(t.size));
+    f->GroupBox6->setTitle(utf8Text(t.result));
+    f->Label3->setText(utf8Text(t.freeSpace));
+    f->Label2->setText(utf8Text(t.usedSpace));
+    f->Label10->setText(utf8Text(t.recommendedBitrate));
+    f->lb_Rechnen->setText(utf8Text(t.calculate));
+    f->lb_Ende->setText(utf8Text(t.quit));
 }
 
-void ApplyHints(TForm1* f, const TextSet& t) {
-    f->ed_Laenge->setToolTip(Text(t.lengthHint));
-    f->cb_Medium->setToolTip(Text(t.mediumHint));
-    f->ed_Menu->setToolTip(Text(t.featuresHint));
-    f->lb_Rechnen->setToolTip(Text(t.calculateHint));
-    f->lb_Ende->setToolTip(Text(t.quitHint));
-    f->Label3->setToolTip(Text(t.freeSpaceHint));
+void applyHints(TForm1* f, const TextSet& t) {
+    f->ed_Laenge->setToolTip(utf8Text(t.lengthHint));
+    f->cb_Medium->setToolTip(utf8Text(t.mediumHint));
+    f->ed_Menu->setToolTip(utf8Text(t.featuresHint));
+    f->lb_Rechnen->setToolTip(utf8Text(t.calculateHint));
+    f->lb_Ende->setToolTip(utf8Text(t.quitHint));
+    f->Label3->setToolTip(utf8Text(t.freeSpaceHint));
     f->lb_Film->setToolTip(f->Label3->toolTip());
-    f->Label2->setToolTip(Text(t.usedSpaceHint));
+    f->Label2->setToolTip(utf8Text(t.usedSpaceHint));
     f->lb_Speicher->setToolTip(f->Label2->toolTip());
-    f->Label10->setToolTip(Text(t.bitrateHint));
+    f->Label10->setToolTip(utf8Text(t.bitrateHint));
     f->lb_Bitrate->setToolTip(f->Label10->toolTip());
-    f->World->setToolTip(Text(t.homePageHint));
+    f->World->setToolTip(utf8Text(t.homePageHint));
 }
 
 // A shown refusal speaks the new language; numbers and colours stay.
-void TranslateRefusal(TForm1* f, std::int32_t n) {
+void translateRefusal(TForm1* f, std::int32_t n) {
     const std::int32_t other = n == 1 ? 2 : 1;
-    if (f->lb_Bitrate->text() == QString::fromLatin1(RefusalText(other))) {
-        f->lb_Bitrate->setText(QString::fromLatin1(RefusalText(n)));
+    if (f->lb_Bitrate->text() == QString::fromLatin1(refusalText(other))) {
+        f->lb_Bitrate->setText(QString::fromLatin1(refusalText(n)));
     }
 }
 
-void ApplyFieldHints(TForm1* f, const TextSet& t) {
-    f->ed_Anz1->setToolTip(Text(t.trackCountHint));
-    f->ed_Anz2->setToolTip(Text(t.trackCountHint));
-    f->comb_bps1->setToolTip(Text(t.bitrateBoxHint));
-    f->comb_bps2->setToolTip(Text(t.bitrateBoxHint));
+void applyFieldHints(TForm1* f, const TextSet& t) {
+    f->ed_Anz1->setToolTip(utf8Text(t.trackCountHint));
+    f->ed_Anz2->setToolTip(utf8Text(t.trackCountHint));
+    f->comb_bps1->setToolTip(utf8Text(t.bitrateBoxHint));
+    f->comb_bps2->setToolTip(utf8Text(t.bitrateBoxHint));
 }
 
 }  // namespace
@@ -167,8 +167,8 @@ void ApplyLanguage(std::int32_t n) {
     TForm1* f = Form1;
     f->Deutsch1->setChecked(n == 1);
     f->English1->setChecked(n == 2);
-    ApplyCaptions(f, texts);
-    ApplyHints(f, texts);
-    TranslateRefusal(f, n);
-    ApplyFieldHints(f, texts);
+    applyCaptions(f, texts);
+    applyHints(f, texts);
+    translateRefusal(f, n);
+    applyFieldHints(f, texts);
 }

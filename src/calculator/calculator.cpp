@@ -16,55 +16,55 @@ constexpr std::array<long double, 4> kMediumBytes = {
 };
 
 // Plain 32-bit products and sums that wrap instead of overflowing.
-std::int32_t Wrapped(std::int64_t value) {
+std::int32_t wrapped(std::int64_t value) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
 }
 
-std::int32_t AudioRate(std::string_view countText, std::string_view bitrateText) {
-    return Wrapped(std::int64_t{IntegerFromText(countText)} * IntegerFromText(bitrateText));
+std::int32_t audioRate(std::string_view countText, std::string_view bitrateText) {
+    return wrapped(std::int64_t{IntegerFromText(countText)} * IntegerFromText(bitrateText));
 }
 
 }  // namespace
 
-void UpdateFilmLength(CalculatorState& state, std::string_view lengthText) {
+void updateFilmLength(CalculatorState& state, std::string_view lengthText) {
     state.FilmLength = IntegerFromText(lengthText);
 }
 
-void UpdateExtraSize(CalculatorState& state, std::string_view extrasText) {
+void updateExtraSize(CalculatorState& state, std::string_view extrasText) {
     state.ExtraSize = DecimalFromText(extrasText);
 }
 
-void UpdateAudioRate1(CalculatorState& state, std::string_view countText,
+void updateAudioRate1(CalculatorState& state, std::string_view countText,
                       std::string_view bitrateText) {
-    state.AudioRate1 = AudioRate(countText, bitrateText);
+    state.AudioRate1 = audioRate(countText, bitrateText);
 }
 
-void UpdateAudioRate2(CalculatorState& state, std::string_view countText,
+void updateAudioRate2(CalculatorState& state, std::string_view countText,
                       std::string_view bitrateText) {
-    state.AudioRate2 = AudioRate(countText, bitrateText);
+    state.AudioRate2 = audioRate(countText, bitrateText);
 }
 
-long double MediumCapacity(int mediumIndex) {
+long double mediumCapacity(int mediumIndex) {
     if (mediumIndex < 0 || mediumIndex >= static_cast<int>(kMediumBytes.size())) return 0;
     return kMediumBytes[static_cast<std::size_t>(mediumIndex)];
 }
 
-std::string_view RefusalText(std::int32_t language) {
+std::string_view refusalText(std::int32_t language) {
     if (language == 1) return "Vergiss es...";
     if (language == 2) return "Forget it...";
     return {};
 }
 
-std::optional<CalculationResult> Calculate(CalculatorState& state, int mediumIndex,
+std::optional<CalculationResult> calculate(CalculatorState& state, int mediumIndex,
                                            std::int32_t language) {
     // 1. Without a running time there is nothing to spread the video over.
     if (state.FilmLength <= 0) return std::nullopt;
     // 2. Seconds.
-    const std::int32_t S = Wrapped(std::int64_t{state.FilmLength} * 60);
+    const std::int32_t S = wrapped(std::int64_t{state.FilmLength} * 60);
     // 3. Extra material in bytes.
     const long double ExtraBytes = state.ExtraSize * kBytesPerMB * kBytesPerMB;
     // 4. The disc; an unknown index keeps the last one.
-    if (MediumCapacity(mediumIndex) != 0) state.MediumSize = MediumCapacity(mediumIndex);
+    if (mediumCapacity(mediumIndex) != 0) state.MediumSize = mediumCapacity(mediumIndex);
     // 5. Audio in MB, each group left to right, the groups added last.
     const long double AudioMB = static_cast<long double>(state.AudioRate1) / 8 * S / 1024 +
                                 static_cast<long double>(state.AudioRate2) / 8 * S / 1024;
@@ -82,6 +82,6 @@ std::optional<CalculationResult> Calculate(CalculatorState& state, int mediumInd
     result.bitrate = FixedText(Bitrate, 0) + " kbps";
     // 11., 12. An exactly full disc still fits; the test is on the bytes, not the texts.
     result.fits = FreeBytes >= 0;
-    if (!result.fits && !RefusalText(language).empty()) result.bitrate = RefusalText(language);
+    if (!result.fits && !refusalText(language).empty()) result.bitrate = refusalText(language);
     return result;
 }

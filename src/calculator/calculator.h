@@ -16,11 +16,11 @@ struct CalculatorState {
 };
 
 // The input updates, each run when its field's text changes.
-void UpdateFilmLength(CalculatorState& state, std::string_view lengthText);
-void UpdateExtraSize(CalculatorState& state, std::string_view extrasText);
-void UpdateAudioRate1(CalculatorState& state, std::string_view countText,
+void updateFilmLength(CalculatorState& state, std::string_view lengthText);
+void updateExtraSize(CalculatorState& state, std::string_view extrasText);
+void updateAudioRate1(CalculatorState& state, std::string_view countText,
                       std::string_view bitrateText);
-void UpdateAudioRate2(CalculatorState& state, std::string_view countText,
+void updateAudioRate2(CalculatorState& state, std::string_view countText,
                       std::string_view bitrateText);
 
 struct CalculationResult {
@@ -31,13 +31,13 @@ struct CalculationResult {
 };
 
 // Disc capacities in bytes, by the index of the disc list; 0 for no such disc.
-long double MediumCapacity(int mediumIndex);
+long double mediumCapacity(int mediumIndex);
 
 // What the bitrate field says instead of a number when the disc is over-full:
 // empty for a language other than 1 (German) or 2 (English).
-std::string_view RefusalText(std::int32_t language);
+std::string_view refusalText(std::int32_t language);
 
 // Runs the calculation for the disc at mediumIndex; nothing when there is no
 // running time to spread the video over.
-std::optional<CalculationResult> Calculate(CalculatorState& state, int mediumIndex,
+std::optional<CalculationResult> calculate(CalculatorState& state, int mediumIndex,
                                            std::int32_t language);

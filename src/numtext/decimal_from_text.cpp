@@ -7,7 +7,7 @@
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Beyond this any exponent overflows or underflows; saturating keeps the sum
 // with the count of decimals far from the limits of long long.
@@ -17,10 +17,10 @@ struct Cursor {
     std::string_view text;
     std::size_t i = 0;
 
-    bool AtEnd() const { return i == text.size(); }
-    char Peek() const { return AtEnd() ? '\0' : text[i]; }
-    bool Take(char a, char b) {
-        if (AtEnd() || (text[i] != a && text[i] != b)) return false;
+    bool atEnd() const { return i == text.size(); }
+    char peek() const { return atEnd() ? '\0' : text[i]; }
+    bool take(char a, char b) {
+        if (atEnd() || (text[i] != a && text[i] != b)) return false;
         ++i;
         return true;
     }
@@ -30,10 +30,10 @@ struct Cursor {
 
 long double DecimalFromText(std::string_view text, int* errorPos) {
     Cursor at{text};
-    while (at.Take(' ', ' ')) {
+    while (at.take(' ', ' ')) {
     }
-    const bool negative = at.Peek() == '-';
-    at.Take('-', '+');
+    const bool negative = at.peek() == '-';
+    at.take('-', '+');
 
     long double mantissa = 0;
     long long decimals = 0;
@@ -42,8 +42,8 @@ long double DecimalFromText(std::string_view text, int* errorPos) {
     long long droppedWhole = 0;
     bool dropped = false;
     for (bool afterPoint = false;; ++at.i) {
-        if (IsDigit(at.Peek())) {
-            const long double next = mantissa * 10 + (at.Peek() - '0');
+        if (isDigit(at.peek())) {
+            const long double next = mantissa * 10 + (at.peek() - '0');
             if (std::isinf(next)) {
                 dropped = true;
                 droppedWhole += !afterPoint;
@@ -51,7 +51,7 @@ long double DecimalFromText(std::string_view text, int* errorPos) {
                 mantissa = next;
                 decimals += afterPoint;
             }
-        } else if (at.Peek() == '.' && !afterPoint) {
+        } else if (at.peek() == '.' && !afterPoint) {
             afterPoint = true;
         } else {
             break;
@@ -59,22 +59,22 @@ long double DecimalFromText(std::string_view text, int* errorPos) {
     }
 
     long long exponent = 0;
-    bool wellFormed = at.AtEnd();
-    if (at.Take('e', 'E')) {
-        const bool negativeExponent = at.Peek() == '-';
-        at.Take('-', '+');
-        wellFormed = IsDigit(at.Peek());
-        for (; IsDigit(at.Peek()); ++at.i) {
-            if (exponent < kExponentCap) exponent = exponent * 10 + (at.Peek() - '0');
+    bool wellFormed = at.atEnd();
+    if (at.take('e', 'E')) {
+        const bool negativeExponent = at.peek() == '-';
+        at.take('-', '+');
+        wellFormed = isDigit(at.peek());
+        for (; isDigit(at.peek()); ++at.i) {
+            if (exponent < kExponentCap) exponent = exponent * 10 + (at.peek() - '0');
         }
         if (negativeExponent) exponent = -exponent;
-        wellFormed = wellFormed && at.AtEnd();
+        wellFormed = wellFormed && at.atEnd();
     }
 
     if (errorPos) *errorPos = wellFormed ? 0 : static_cast<int>(at.i) + 1;
     // Malformed: all digits as one whole number, which is too large when any was dropped.
     if (!wellFormed) return dropped ? std::numeric_limits<long double>::infinity() : mantissa;
     const long double value =
-        numtext::ScaleByPowerOfTen(mantissa, exponent - decimals + droppedWhole);
+        numtext::scaleByPowerOfTen(mantissa, exponent - decimals + droppedWhole);
     return negative ? -value : value;
 }

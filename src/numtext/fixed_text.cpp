@@ -21,20 +21,20 @@ struct Scaled {
     int power;
 };
 
-Scaled ScaleBelowSixteen(long double magnitude) {
+Scaled scaleBelowSixteen(long double magnitude) {
     Scaled s{magnitude, 0};
     if (magnitude < 10) return s;
     for (;;) {
         // ⌊E·log10(2)⌋ with log10(2) ≈ 19728 / 65536, never too large.
         const int k = (std::ilogb(s.quotient) * 19728) >> 16;
         if (k == 0) return s;
-        s.quotient = numtext::ScaleByPowerOfTen(s.quotient, -k);
+        s.quotient = numtext::scaleByPowerOfTen(s.quotient, -k);
         s.power += k;
     }
 }
 
 // Round to a whole number, ties to even, whatever the rounding mode.
-std::uint64_t RoundHalfEven(long double x) {
+std::uint64_t roundHalfEven(long double x) {
     const long double whole = std::trunc(x);
     const long double fraction = x - whole;
     auto n = static_cast<std::uint64_t>(whole);
@@ -44,10 +44,10 @@ std::uint64_t RoundHalfEven(long double x) {
 
 // Digits of the scaled value to 17 places, at least 18 of them, so that the
 // point lies after the first (size - 17 + power) digits.
-std::string SeventeenPlaces(long double quotient) {
+std::string seventeenPlaces(long double quotient) {
     char buffer[24];
     const auto end =
-        std::to_chars(buffer, buffer + sizeof buffer, RoundHalfEven(quotient * kPlacesScale)).ptr;
+        std::to_chars(buffer, buffer + sizeof buffer, roundHalfEven(quotient * kPlacesScale)).ptr;
     std::string digits(buffer, end);
     if (digits.size() < kPlaces + 1) digits.insert(0, kPlaces + 1 - digits.size(), '0');
     return digits;
@@ -55,7 +55,7 @@ std::string SeventeenPlaces(long double quotient) {
 
 // Keeps the first `keep` digits and rounds half up by the digit after them
 // alone; missing digits count as 0. A carry may add a digit in front.
-std::string RoundToDigits(const std::string& digits, std::size_t keep) {
+std::string roundToDigits(const std::string& digits, std::size_t keep) {
     std::string kept = digits.substr(0, keep);
     if (kept.size() < keep) kept.append(keep - kept.size(), '0');
     if (keep >= digits.size() || digits[keep] < '5') return kept;
@@ -69,9 +69,9 @@ std::string RoundToDigits(const std::string& digits, std::size_t keep) {
     return kept;
 }
 
-std::string FixedForm(bool negative, const std::string& digits, int power, int decimals) {
+std::string fixedForm(bool negative, const std::string& digits, int power, int decimals) {
     const std::size_t intDigits = digits.size() - kPlaces + static_cast<std::size_t>(power);
-    std::string rounded = RoundToDigits(digits, intDigits + static_cast<std::size_t>(decimals));
+    std::string rounded = roundToDigits(digits, intDigits + static_cast<std::size_t>(decimals));
     const std::size_t pointAt = rounded.size() - static_cast<std::size_t>(decimals);
     const std::size_t firstDigit = std::min(rounded.find_first_not_of('0'), pointAt - 1);
 
@@ -81,9 +81,9 @@ std::string FixedForm(bool negative, const std::string& digits, int power, int d
     return text;
 }
 
-std::string ScientificForm(bool negative, const std::string& digits, int power) {
+std::string scientificForm(bool negative, const std::string& digits, int power) {
     int exponent = power + static_cast<int>(digits.size()) - (kPlaces + 1);
-    std::string two = RoundToDigits(digits, 2);
+    std::string two = roundToDigits(digits, 2);
     if (two.size() > 2) ++exponent;  // 9.95 became 10
     char e[8];
     const auto end = std::to_chars(e, e + sizeof e, exponent).ptr;
@@ -100,8 +100,8 @@ std::string FixedText(long double value, int decimals) {
     if (std::isinf(value)) return negative ? "-INF" : "INF";
     decimals = std::clamp(decimals, 0, kMaxDecimals);
 
-    const Scaled s = ScaleBelowSixteen(std::fabs(value));
-    const std::string digits = SeventeenPlaces(s.quotient);
-    if (s.power > kLargestFixedPower) return ScientificForm(negative, digits, s.power);
-    return FixedForm(negative, digits, s.power, decimals);
+    const Scaled s = scaleBelowSixteen(std::fabs(value));
+    const std::string digits = seventeenPlaces(s.quotient);
+    if (s.power > kLargestFixedPower) return scientificForm(negative, digits, s.power);
+    return fixedForm(negative, digits, s.power, decimals);
 }

@@ -8,17 +8,17 @@ namespace {
 constexpr std::uint32_t kMaxBeforeDecimalStep = 214748364;
 constexpr std::uint32_t kMaxBeforeHexStep = 268435455;
 
-int HexDigit(char c) {
+int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     return -1;
 }
 
-int DecimalDigit(char c) { return c >= '0' && c <= '9' ? c - '0' : -1; }
+int decimalDigit(char c) { return c >= '0' && c <= '9' ? c - '0' : -1; }
 
 // Length of a hexadecimal prefix at text[i], or 0 when none starts there.
-std::size_t HexPrefixLength(std::string_view text, std::size_t i) {
+std::size_t hexPrefixLength(std::string_view text, std::size_t i) {
     const char c = text[i];
     if (c == '$' || c == 'x' || c == 'X') return 1;
     if (c == '0' && i + 1 < text.size() && (text[i + 1] == 'x' || text[i + 1] == 'X')) return 2;
@@ -37,7 +37,7 @@ std::int32_t IntegerFromText(std::string_view text, int* errorPos) {
         negative = text[i] == '-';
         ++i;
     } else if (i < text.size()) {
-        const std::size_t prefix = HexPrefixLength(text, i);
+        const std::size_t prefix = hexPrefixLength(text, i);
         hex = prefix != 0;
         i += prefix;
     }
@@ -47,7 +47,7 @@ std::int32_t IntegerFromText(std::string_view text, int* errorPos) {
     std::uint32_t value = 0;
     std::size_t bad = i == text.size() ? i : std::string_view::npos;  // needs a digit
     for (std::size_t d = i; d < text.size(); ++d) {
-        const int digit = hex ? HexDigit(text[d]) : DecimalDigit(text[d]);
+        const int digit = hex ? hexDigit(text[d]) : decimalDigit(text[d]);
         if (digit < 0 || value > limit) {
             bad = d;
             break;

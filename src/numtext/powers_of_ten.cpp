@@ -26,7 +26,7 @@ constexpr long long kLargestStepPower = 4608;
 
 }  // namespace
 
-long double ScaleByPowerOfTen(long double value, long long power) {
+long double scaleByPowerOfTen(long double value, long long power) {
     // A few steps take any finite value out of range, so these loops are short.
     for (; power >= kTableEnd && std::isfinite(value) && value != 0; power -= kLargestStepPower) {
         value *= kFiveTwelves[9];

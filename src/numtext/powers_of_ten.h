@@ -6,6 +6,6 @@ namespace numtext {
 
 // value × 10^power, each partial product rounded to extended; results beyond
 // the extended range become infinity or zero.
-long double ScaleByPowerOfTen(long double value, long long power);
+long double scaleByPowerOfTen(long double value, long long power);
 
 }  // namespace numtext

@@ -3,9 +3,7 @@
 #include <cerrno>
 #include <string>
 
-#include "settingsfile.h"
-
-int IoErrorFromErrno(int error, IoDirection direction) {
+int ioErrorFromErrno(int error, IoDirection direction) {
     switch (error) {
         case ENOENT:
             return 2;
@@ -31,7 +29,7 @@ int IoErrorFromErrno(int error, IoDirection direction) {
     }
 }
 
-std::string IoErrorText(int number) {
+std::string ioErrorText(int number) {
     switch (number) {
         case 2:
             return "Datei nicht gefunden";

@@ -22,23 +22,23 @@ constexpr int kCannotOpenForWriting = 103;
 
 class Descriptor {
 public:
-    explicit Descriptor(int fd) : fd_(fd) {}
+    explicit Descriptor(int fd) : m_fd(fd) {}
     ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
+        if (m_fd >= 0) ::close(m_fd);
     }
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    bool open() const { return fd_ >= 0; }
+    int get() const { return m_fd; }
+    bool open() const { return m_fd >= 0; }
     // Closes now and reports whether that went well.
     bool close() {
-        const int fd = fd_;
-        fd_ = -1;
+        const int fd = m_fd;
+        m_fd = -1;
         return ::close(fd) == 0;
     }
 
 private:
-    int fd_;
+    int m_fd;
 };
 
 // Splits lines at LF; a CR right before the LF ends the line too, any other
@@ -46,24 +46,24 @@ private:
 class LineSplitter {
 public:
     void feed(const char* data, std::size_t size) {
-        for (std::size_t i = 0; i < size && lines_ < 2; ++i) take(data[i]);
+        for (std::size_t i = 0; i < size && m_lines < 2; ++i) take(data[i]);
     }
-    bool done() const { return lines_ >= 2; }
-    const std::string& second() const { return second_; }
+    bool done() const { return m_lines >= 2; }
+    const std::string& second() const { return m_second; }
 
 private:
     void take(char c) {
         if (c == '\n') {
-            ++lines_;
-        } else if (c != '\r' && lines_ == 1) {
-            second_.push_back(c);
+            ++m_lines;
+        } else if (c != '\r' && m_lines == 1) {
+            m_second.push_back(c);
         }
     }
-    int lines_ = 0;
-    std::string second_;
+    int m_lines = 0;
+    std::string m_second;
 };
 
-bool WriteAll(int fd, const std::string& bytes) {
+bool writeAll(int fd, const std::string& bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -77,22 +77,22 @@ bool WriteAll(int fd, const std::string& bytes) {
     return true;
 }
 
-std::string FileContent(std::int32_t language) {
+std::string fileContent(std::int32_t language) {
     return "[Language]\r\n" + std::to_string(language) + "\r\n";
 }
 
-int WriteError() { return IoErrorFromErrno(errno, IoDirection::kWriting); }
+int writeError() { return ioErrorFromErrno(errno, IoDirection::kWriting); }
 
 // Devices and pipes cannot be replaced: write into them as they are.
-int WriteInPlace(const std::string& path, const std::string& content) {
+int writeInPlace(const std::string& path, const std::string& content) {
     Descriptor file(::open(path.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_CLOEXEC));
     if (!file.open()) return kCannotOpenForWriting;
-    if (!WriteAll(file.get(), content)) return WriteError();
-    return file.close() ? 0 : WriteError();
+    if (!writeAll(file.get(), content)) return writeError();
+    return file.close() ? 0 : writeError();
 }
 
 // The name the new file must end up under: a link's target, so the link stays.
-std::string FinalPath(const std::string& path) {
+std::string finalPath(const std::string& path) {
     char resolved[PATH_MAX];
     struct stat link;
     if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode) &&
@@ -103,7 +103,7 @@ std::string FinalPath(const std::string& path) {
 }
 
 // Permissions for the new file: the old file's, or what a new file would get.
-mode_t NewFileMode(const std::string& path) {
+mode_t newFileMode(const std::string& path) {
     struct stat old;
     if (::stat(path.c_str(), &old) == 0) return old.st_mode & 07777;
     const mode_t mask = ::umask(0);
@@ -111,28 +111,28 @@ mode_t NewFileMode(const std::string& path) {
     return 0666 & ~mask;
 }
 
-int WriteBeside(const std::string& path, const std::string& content) {
-    const std::string target = FinalPath(path);
+int writeBeside(const std::string& path, const std::string& content) {
+    const std::string target = finalPath(path);
     std::string temporary = target + ".XXXXXX";
     Descriptor file(::mkstemp(temporary.data()));
     if (!file.open()) return kCannotOpenForWriting;
-    const bool written = ::fchmod(file.get(), NewFileMode(target)) == 0 &&
-                         WriteAll(file.get(), content) && ::fsync(file.get()) == 0;
-    int error = written ? 0 : WriteError();
-    if (!file.close() && error == 0) error = WriteError();
-    if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) error = WriteError();
+    const bool written = ::fchmod(file.get(), newFileMode(target)) == 0 &&
+                         writeAll(file.get(), content) && ::fsync(file.get()) == 0;
+    int error = written ? 0 : writeError();
+    if (!file.close() && error == 0) error = writeError();
+    if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) error = writeError();
     if (error != 0) ::unlink(temporary.c_str());
     return error;
 }
 
 }  // namespace
 
-bool SettingsFileExists(const std::string& path) {
+bool settingsFileExists(const std::string& path) {
     struct stat info;
     return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
-int ReadLanguageFile(const std::string& path, std::int32_t* language) {
+int readLanguageFile(const std::string& path, std::int32_t* language) {
     Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!file.open()) return kCannotOpenForReading;
     LineSplitter lines;
@@ -141,20 +141,20 @@ int ReadLanguageFile(const std::string& path, std::int32_t* language) {
         const ssize_t n = ::read(file.get(), buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && errno == EAGAIN) break;  // an empty pipe: no more lines
-        if (n < 0) return IoErrorFromErrno(errno, IoDirection::kReading);
+        if (n < 0) return ioErrorFromErrno(errno, IoDirection::kReading);
         if (n == 0) break;
         lines.feed(buffer, static_cast<std::size_t>(n));
         total += static_cast<std::size_t>(n);
     }
     *language = IntegerFromText(lines.second());
-    if (!file.close()) return IoErrorFromErrno(errno, IoDirection::kReading);
+    if (!file.close()) return ioErrorFromErrno(errno, IoDirection::kReading);
     return 0;
 }
 
-int WriteLanguageFile(const std::string& path, std::int32_t language) {
+int writeLanguageFile(const std::string& path, std::int32_t language) {
     struct stat info;
     const bool exists = ::stat(path.c_str(), &info) == 0;
     if (exists && S_ISDIR(info.st_mode)) return kCannotOpenForWriting;
-    if (exists && !S_ISREG(info.st_mode)) return WriteInPlace(path, FileContent(language));
-    return WriteBeside(path, FileContent(language));
+    if (exists && !S_ISREG(info.st_mode)) return writeInPlace(path, fileContent(language));
+    return writeBeside(path, fileContent(language));
 }

@@ -16,12 +16,12 @@ struct Fields {
     std::string extras = "0";
 };
 
-CalculatorState StateFrom(const Fields& f) {
+CalculatorState stateFrom(const Fields& f) {
     CalculatorState state;
-    UpdateFilmLength(state, f.length);
-    UpdateAudioRate1(state, f.count1, f.bitrate1);
-    UpdateAudioRate2(state, f.count2, f.bitrate2);
-    UpdateExtraSize(state, f.extras);
+    updateFilmLength(state, f.length);
+    updateAudioRate1(state, f.count1, f.bitrate1);
+    updateAudioRate2(state, f.count2, f.bitrate2);
+    updateExtraSize(state, f.extras);
     return state;
 }
 
@@ -39,8 +39,8 @@ class CalculationCases : public testing::TestWithParam<CalculationCase> {};
 
 TEST_P(CalculationCases, GivesTextsAndFit) {
     const CalculationCase& c = GetParam();
-    CalculatorState state = StateFrom(c.fields);
-    const auto result = Calculate(state, c.medium, c.language);
+    CalculatorState state = stateFrom(c.fields);
+    const auto result = calculate(state, c.medium, c.language);
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(result->audioSpace, c.expected.audioSpace);
     EXPECT_EQ(result->filmSpace, c.expected.filmSpace);
@@ -123,29 +123,29 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Calculate, StopsWithoutPositiveRunningTime) {
     for (const char* length : {"0", "", "-90", "abc", "-"}) {
-        CalculatorState state = StateFrom({length, "1", "448"});
-        EXPECT_FALSE(Calculate(state, kDvd, 1).has_value()) << length;
+        CalculatorState state = stateFrom({length, "1", "448"});
+        EXPECT_FALSE(calculate(state, kDvd, 1).has_value()) << length;
         EXPECT_EQ(state.MediumSize, 0) << "nothing is touched";
     }
 }
 
 TEST(Calculate, RemembersDiscAndKeepsItForUnknownIndex) {
-    CalculatorState state = StateFrom({"80"});
-    ASSERT_TRUE(Calculate(state, kCd700, 1));
+    CalculatorState state = stateFrom({"80"});
+    ASSERT_TRUE(calculate(state, kCd700, 1));
     EXPECT_EQ(state.MediumSize, 734003200.0L);
-    const auto result = Calculate(state, 7, 1);
+    const auto result = calculate(state, 7, 1);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->filmSpace, "700.0 MB");
 }
 
 TEST(Calculate, AudioRatesWrapLikeThirtyTwoBitProducts) {
     CalculatorState state;
-    UpdateAudioRate1(state, "9", "9999");
+    updateAudioRate1(state, "9", "9999");
     EXPECT_EQ(state.AudioRate1, 89991);
-    UpdateAudioRate2(state, "65536", "65536");  // only reachable outside the window
+    updateAudioRate2(state, "65536", "65536");  // only reachable outside the window
     EXPECT_EQ(state.AudioRate2, 0);
-    UpdateFilmLength(state, "1073741824");  // 60 × that wraps to 0 seconds
-    EXPECT_TRUE(Calculate(state, kDvd, 1).has_value());
+    updateFilmLength(state, "1073741824");  // 60 × that wraps to 0 seconds
+    EXPECT_TRUE(calculate(state, kDvd, 1).has_value());
 }
 
 }  // namespace

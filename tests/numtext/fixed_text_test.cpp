@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
         FixedCase{std::numeric_limits<long double>::quiet_NaN(), 1, "NAN"}));
 
 // Half away from zero at `decimals`, computed exactly on value × 10^m = scaled.
-std::string ExactlyRounded(bool negative, unsigned __int128 scaled, int m, int decimals) {
+std::string exactlyRounded(bool negative, unsigned __int128 scaled, int m, int decimals) {
     for (; m < decimals; ++m) scaled *= 10;
     unsigned __int128 drop = 1;
     for (int k = decimals; k < m; ++k) drop *= 10;
@@ -87,7 +87,7 @@ TEST(FixedText, MatchesExactDecimalRoundingOfRepresentableValues) {
         for (int k = 0; k < m; ++k) scaled *= 5;
         const long double value = std::ldexp(static_cast<long double>(n), -m);
         ASSERT_EQ(FixedText(negative ? -value : value, decimals),
-                  ExactlyRounded(negative, scaled, m, decimals))
+                  exactlyRounded(negative, scaled, m, decimals))
             << n << " / 2^" << m << ", " << decimals << " decimals";
     }
 }

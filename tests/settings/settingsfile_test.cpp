@@ -15,6 +15,8 @@
 #include <iterator>
 #include <string>
 
+#include "io_error.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -25,30 +27,30 @@ protected:
     void SetUp() override {
         char name[] = "/tmp/mirandel-settings-XXXXXX";
         ASSERT_NE(::mkdtemp(name), nullptr);
-        folder_ = name;
-        fs::permissions(folder_, fs::perms::owner_all | fs::perms::group_read |
-                                     fs::perms::group_exec | fs::perms::others_read |
-                                     fs::perms::others_exec);
+        m_folder = name;
+        fs::permissions(m_folder, fs::perms::owner_all | fs::perms::group_read |
+                                      fs::perms::group_exec | fs::perms::others_read |
+                                      fs::perms::others_exec);
     }
-    void TearDown() override { fs::remove_all(folder_); }
+    void TearDown() override { fs::remove_all(m_folder); }
 
-    std::string file() const { return (folder_ / kSettingsFileName).string(); }
+    std::string file() const { return (m_folder / kSettingsFileName).string(); }
     void put(const std::string& bytes) const { std::ofstream(file(), std::ios::binary) << bytes; }
     std::string content() const {
         std::ifstream in(file(), std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
     }
     std::size_t entries() const {
-        return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder_), {}));
+        return static_cast<std::size_t>(std::distance(fs::directory_iterator(m_folder), {}));
     }
 
-    fs::path folder_;
+    fs::path m_folder;
 };
 
 // Runs `work` in a child process that file permissions bind even when the
 // tests run as root (root gives up its rights by becoming nobody); returns
 // what `work` returned.
-int InRestrictedChild(const std::function<int()>& work, rlim_t fileSizeLimit = RLIM_INFINITY) {
+int inRestrictedChild(const std::function<int()>& work, rlim_t fileSizeLimit = RLIM_INFINITY) {
     const pid_t child = ::fork();
     if (child == 0) {
         if (::geteuid() == 0) {
@@ -85,8 +87,8 @@ class ReadCases : public SettingsFolder, public testing::WithParamInterface<Read
 TEST_P(ReadCases, ReadsLineTwo) {
     put(GetParam().bytes);
     std::int32_t language = -99;
-    ASSERT_TRUE(SettingsFileExists(file()));
-    EXPECT_EQ(ReadLanguageFile(file(), &language), 0);
+    ASSERT_TRUE(settingsFileExists(file()));
+    EXPECT_EQ(readLanguageFile(file(), &language), 0);
     EXPECT_EQ(language, GetParam().language);
 }
 
@@ -116,21 +118,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SettingsFolder, DirectoryOfThatNameIsNoFile) {
     fs::create_directory(file());
-    EXPECT_FALSE(SettingsFileExists(file()));
-    EXPECT_EQ(WriteLanguageFile(file(), 1), 103);
+    EXPECT_FALSE(settingsFileExists(file()));
+    EXPECT_EQ(writeLanguageFile(file(), 1), 103);
     EXPECT_TRUE(fs::is_directory(file()));
     EXPECT_EQ(entries(), 1u);
 }
 
-TEST_F(SettingsFolder, MissingFileIsNoFile) { EXPECT_FALSE(SettingsFileExists(file())); }
+TEST_F(SettingsFolder, MissingFileIsNoFile) { EXPECT_FALSE(settingsFileExists(file())); }
 
 TEST_F(SettingsFolder, WritesExactBytes) {
     for (const std::int32_t language : {1, 2, 0, -7, 2147483647}) {
-        ASSERT_EQ(WriteLanguageFile(file(), language), 0);
+        ASSERT_EQ(writeLanguageFile(file(), language), 0);
         EXPECT_EQ(content(), "[Language]\r\n" + std::to_string(language) + "\r\n");
     }
     EXPECT_EQ(content().size(), 24u);
-    ASSERT_EQ(WriteLanguageFile(file(), 1), 0);
+    ASSERT_EQ(writeLanguageFile(file(), 1), 0);
     EXPECT_EQ(content().size(), 15u);
     EXPECT_EQ(entries(), 1u) << "no temporary file is left behind";
 }
@@ -138,14 +140,14 @@ TEST_F(SettingsFolder, WritesExactBytes) {
 TEST_F(SettingsFolder, ReplacingKeepsPermissionsAndLinks) {
     put("old");
     fs::permissions(file(), fs::perms::owner_read | fs::perms::owner_write);
-    ASSERT_EQ(WriteLanguageFile(file(), 2), 0);
+    ASSERT_EQ(writeLanguageFile(file(), 2), 0);
     EXPECT_EQ(fs::status(file()).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
 
-    const fs::path real = folder_ / "real.ini";
+    const fs::path real = m_folder / "real.ini";
     fs::rename(file(), real);
     fs::create_symlink(real, file());
-    ASSERT_EQ(WriteLanguageFile(file(), 1), 0);
+    ASSERT_EQ(writeLanguageFile(file(), 1), 0);
     EXPECT_TRUE(fs::is_symlink(file()));
     EXPECT_EQ(content(), "[Language]\r\n1\r\n");
 }
@@ -153,42 +155,42 @@ TEST_F(SettingsFolder, ReplacingKeepsPermissionsAndLinks) {
 TEST_F(SettingsFolder, UnreadableFileReportsCannotOpen) {
     put("[Language]\r\n2\r\n");
     fs::permissions(file(), fs::perms::none);
-    EXPECT_EQ(InRestrictedChild([&] {
+    EXPECT_EQ(inRestrictedChild([&] {
                   std::int32_t language = 0;
-                  const int error = ReadLanguageFile(file(), &language);
-                  return language == 0 && SettingsFileExists(file()) ? error : 200;
+                  const int error = readLanguageFile(file(), &language);
+                  return language == 0 && settingsFileExists(file()) ? error : 200;
               }),
               104);
 }
 
 TEST_F(SettingsFolder, UnwritableFolderReportsCannotOpenAndKeepsOldFile) {
     put("[Language]\r\n2\r\n");
-    EXPECT_EQ(InRestrictedChild([&] { return WriteLanguageFile(file(), 1); }), 103);
+    EXPECT_EQ(inRestrictedChild([&] { return writeLanguageFile(file(), 1); }), 103);
     EXPECT_EQ(content(), "[Language]\r\n2\r\n");
 }
 
 TEST_F(SettingsFolder, FullDiskReportsNoSpace) {
     fs::create_symlink("/dev/full", file());
-    EXPECT_EQ(WriteLanguageFile(file(), 1), 101);
+    EXPECT_EQ(writeLanguageFile(file(), 1), 101);
     EXPECT_TRUE(fs::is_symlink(file())) << "the device is written, never replaced";
 }
 
 // The old file is replaced only by a complete new one.
 TEST_F(SettingsFolder, FailingWriteLeavesOldFileAndNoTemporary) {
     put("[Language]\r\n2\r\n");
-    fs::permissions(folder_, fs::perms::all);
-    const int error = InRestrictedChild([&] { return WriteLanguageFile(file(), 1); }, 5);
+    fs::permissions(m_folder, fs::perms::all);
+    const int error = inRestrictedChild([&] { return writeLanguageFile(file(), 1); }, 5);
     EXPECT_EQ(error, EFBIG);
     EXPECT_EQ(content(), "[Language]\r\n2\r\n");
     EXPECT_EQ(entries(), 1u);
 }
 
 TEST(IoErrorText, NamesKnownNumbersAndCountsTheRest) {
-    EXPECT_EQ(IoErrorText(2), "Datei nicht gefunden");
-    EXPECT_EQ(IoErrorText(4), "Zu viele geöffnete Dateien");
-    EXPECT_EQ(IoErrorText(101), "Zu wenig Speicherplatz");
-    EXPECT_EQ(IoErrorText(103), "E/A-Fehler 103");
-    EXPECT_EQ(IoErrorText(104), "E/A-Fehler 104");
+    EXPECT_EQ(ioErrorText(2), "Datei nicht gefunden");
+    EXPECT_EQ(ioErrorText(4), "Zu viele geöffnete Dateien");
+    EXPECT_EQ(ioErrorText(101), "Zu wenig Speicherplatz");
+    EXPECT_EQ(ioErrorText(103), "E/A-Fehler 103");
+    EXPECT_EQ(ioErrorText(104), "E/A-Fehler 104");
 }
 
 }  // namespace

@@ -44,14 +44,14 @@ class BehaviourTest : public QObject {
 
 private slots:
     void init() {
-        fixture_ = std::make_unique<FormFixture>();
-        form_ = fixture_->start();
-        form_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form_));
+        m_fixture = std::make_unique<FormFixture>();
+        m_form = m_fixture->start();
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form));
     }
     void cleanup() {
         if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
-        fixture_.reset();
+        m_fixture.reset();
     }
 
     void calculation_data() {
@@ -117,61 +117,61 @@ private slots:
         QFETCH(int, medium);
         QFETCH(QStringList, results);
         QFETCH(bool, red);
-        type(form_->ed_Laenge, length);
-        type(form_->ed_Anz1, count1);
-        type(form_->comb_bps1->lineEdit(), bitrate1);
-        type(form_->ed_Anz2, count2);
-        type(form_->comb_bps2->lineEdit(), bitrate2);
-        type(form_->ed_Menu, extras);
-        form_->cb_Medium->setCurrentIndex(medium);
-        QCOMPARE(form_->lb_Film->text(), QStringLiteral("0 MB"));  // nothing until Calculate
+        type(m_form->ed_Laenge, length);
+        type(m_form->ed_Anz1, count1);
+        type(m_form->comb_bps1->lineEdit(), bitrate1);
+        type(m_form->ed_Anz2, count2);
+        type(m_form->comb_bps2->lineEdit(), bitrate2);
+        type(m_form->ed_Menu, extras);
+        m_form->cb_Medium->setCurrentIndex(medium);
+        QCOMPARE(m_form->lb_Film->text(), QStringLiteral("0 MB"));  // nothing until Calculate
         calculate();
         QCOMPARE(shownResults(), results);
         const QColor colour = red ? QColor(255, 0, 0) : QColor(128, 128, 128);
-        QCOMPARE(background(form_->lb_Film), colour);
-        QCOMPARE(background(form_->lb_Bitrate), colour);
-        QCOMPARE(background(form_->lb_Speicher), QColor(128, 128, 128));
+        QCOMPARE(background(m_form->lb_Film), colour);
+        QCOMPARE(background(m_form->lb_Bitrate), colour);
+        QCOMPARE(background(m_form->lb_Speicher), QColor(128, 128, 128));
     }
 
     void choosingAListItemCounts() {
-        type(form_->ed_Laenge, "90");
-        form_->ed_Anz1->setText("1");
-        form_->comb_bps1->setCurrentIndex(2);  // "448"
-        QCOMPARE(form_->comb_bps1->currentText(), QStringLiteral("448"));
+        type(m_form->ed_Laenge, "90");
+        m_form->ed_Anz1->setText("1");
+        m_form->comb_bps1->setCurrentIndex(2);  // "448"
+        QCOMPARE(m_form->comb_bps1->currentText(), QStringLiteral("448"));
         calculate();
-        QCOMPARE(form_->lb_Bitrate->text(), QStringLiteral("6341 kbps"));
+        QCOMPARE(m_form->lb_Bitrate->text(), QStringLiteral("6341 kbps"));
     }
 
     void arrowsStepTheCount() {
-        type(form_->ed_Laenge, "90");
-        type(form_->comb_bps1->lineEdit(), "448");
-        QTest::keyClick(form_->ed_Anz1, Qt::Key_Up);
-        QCOMPARE(form_->ed_Anz1->text(), QStringLiteral("1"));
+        type(m_form->ed_Laenge, "90");
+        type(m_form->comb_bps1->lineEdit(), "448");
+        QTest::keyClick(m_form->ed_Anz1, Qt::Key_Up);
+        QCOMPARE(m_form->ed_Anz1->text(), QStringLiteral("1"));
         calculate();
-        QCOMPARE(form_->lb_Speicher->text(), QStringLiteral("295.3 MB"));
+        QCOMPARE(m_form->lb_Speicher->text(), QStringLiteral("295.3 MB"));
     }
 
     void resultsStayUntilTheNextCalculation() {
-        type(form_->ed_Laenge, "90");
-        type(form_->ed_Anz1, "2");
-        type(form_->comb_bps1->lineEdit(), "1536");
-        form_->cb_Medium->setCurrentIndex(3);
+        type(m_form->ed_Laenge, "90");
+        type(m_form->ed_Anz1, "2");
+        type(m_form->comb_bps1->lineEdit(), "1536");
+        m_form->cb_Medium->setCurrentIndex(3);
         calculate();
         const QStringList red = shownResults();
-        type(form_->ed_Anz1, "0");
+        type(m_form->ed_Anz1, "0");
         QCOMPARE(shownResults(), red);
-        QCOMPARE(background(form_->lb_Bitrate), QColor(255, 0, 0));
+        QCOMPARE(background(m_form->lb_Bitrate), QColor(255, 0, 0));
         // Without a running time nothing changes at all.
-        type(form_->ed_Laenge, "0");
+        type(m_form->ed_Laenge, "0");
         calculate();
         QCOMPARE(shownResults(), red);
-        QVERIFY(form_->Rechnen2->isHidden());
+        QVERIFY(m_form->Rechnen2->isHidden());
         // A later fitting calculation turns both grey again.
-        type(form_->ed_Laenge, "90");
+        type(m_form->ed_Laenge, "90");
         calculate();
-        QCOMPARE(form_->lb_Bitrate->text(), QStringLiteral("986 kbps"));
-        QCOMPARE(background(form_->lb_Film), QColor(128, 128, 128));
-        QCOMPARE(background(form_->lb_Bitrate), QColor(128, 128, 128));
+        QCOMPARE(m_form->lb_Bitrate->text(), QStringLiteral("986 kbps"));
+        QCOMPARE(background(m_form->lb_Film), QColor(128, 128, 128));
+        QCOMPARE(background(m_form->lb_Bitrate), QColor(128, 128, 128));
     }
 
     // Only a left press captures the mouse; other releases belong to what
@@ -211,37 +211,37 @@ private slots:
         QFETCH(bool, calculates);
         QFETCH(bool, pressedFaceShown);
         QFETCH(bool, menuOpens);
-        type(form_->ed_Laenge, "80");
-        form_->cb_Medium->setCurrentIndex(2);
-        QWidget* from = form_->findChild<QWidget*>(pressOn);
-        QWidget* to = form_->findChild<QWidget*>(releaseOver);
-        QTest::mousePress(window(), button, {}, from->mapTo(form_, spot(from)));
-        QTest::mouseRelease(window(), button, {}, to->mapTo(form_, spot(to)));
-        QCOMPARE(form_->lb_Film->text() == QStringLiteral("700.0 MB"), calculates);
-        QCOMPARE(form_->Rechnen2->isVisible(), pressedFaceShown);
-        QCOMPARE(form_->PopupMenu1->isVisible(), menuOpens);
+        type(m_form->ed_Laenge, "80");
+        m_form->cb_Medium->setCurrentIndex(2);
+        QWidget* from = m_form->findChild<QWidget*>(pressOn);
+        QWidget* to = m_form->findChild<QWidget*>(releaseOver);
+        QTest::mousePress(window(), button, {}, from->mapTo(m_form, spot(from)));
+        QTest::mouseRelease(window(), button, {}, to->mapTo(m_form, spot(to)));
+        QCOMPARE(m_form->lb_Film->text() == QStringLiteral("700.0 MB"), calculates);
+        QCOMPARE(m_form->Rechnen2->isVisible(), pressedFaceShown);
+        QCOMPARE(m_form->PopupMenu1->isVisible(), menuOpens);
     }
 
     void rightReleaseOverQuitEndsTheProgram() {
         QTest::mousePress(window(), Qt::RightButton, {}, QPoint(20, 200));
         QTest::mouseRelease(window(), Qt::RightButton, {}, QPoint(300, 370));
-        QVERIFY(!form_->isVisible());
-        QCOMPARE(fixture_->settings(), QByteArray("[Language]\r\n1\r\n"));
+        QVERIFY(!m_form->isVisible());
+        QCOMPARE(m_fixture->settings(), QByteArray("[Language]\r\n1\r\n"));
     }
 
     void doubleClickCalculatesTwice() {
-        type(form_->ed_Laenge, "90");
-        HideCounter releases(form_->Rechnen2);
+        type(m_form->ed_Laenge, "90");
+        HideCounter releases(m_form->Rechnen2);
         QTest::mouseDClick(window(), Qt::LeftButton, {}, QPoint(150, 370));
         QCOMPARE(releases.count, 2);
-        QCOMPARE(form_->lb_Film->text(), QStringLiteral("4474.9 MB"));
+        QCOMPARE(m_form->lb_Film->text(), QStringLiteral("4474.9 MB"));
     }
 
     void pressShowsThePressedFaceUntilRelease() {
-        QTest::mousePress(form_->lb_Ende, Qt::LeftButton, {}, QPoint(10, 10));
-        QVERIFY(form_->Ende2->isVisible());
-        QTest::mousePress(form_->lb_Rechnen, Qt::RightButton, {}, QPoint(10, 10));
-        QVERIFY(form_->Rechnen2->isVisible());
+        QTest::mousePress(m_form->lb_Ende, Qt::LeftButton, {}, QPoint(10, 10));
+        QVERIFY(m_form->Ende2->isVisible());
+        QTest::mousePress(m_form->lb_Rechnen, Qt::RightButton, {}, QPoint(10, 10));
+        QVERIFY(m_form->Rechnen2->isVisible());
     }
 
     void globe_data() {
@@ -258,13 +258,13 @@ private slots:
         UrlRecorder recorder;
         QDesktopServices::setUrlHandler(QStringLiteral("http"), &recorder, "open");
         const QPoint inside(20, 20);
-        if (gesture == "click") QTest::mouseClick(form_->World, Qt::LeftButton, {}, inside);
+        if (gesture == "click") QTest::mouseClick(m_form->World, Qt::LeftButton, {}, inside);
         if (gesture == "double") {
-            QTest::mouseDClick(window(), Qt::LeftButton, {}, form_->World->mapTo(form_, inside));
+            QTest::mouseDClick(window(), Qt::LeftButton, {}, m_form->World->mapTo(m_form, inside));
         }
-        if (gesture == "right") QTest::mouseClick(form_->World, Qt::RightButton, {}, inside);
+        if (gesture == "right") QTest::mouseClick(m_form->World, Qt::RightButton, {}, inside);
         if (gesture == "outside") {
-            QTest::mousePress(window(), Qt::LeftButton, {}, form_->World->mapTo(form_, inside));
+            QTest::mousePress(window(), Qt::LeftButton, {}, m_form->World->mapTo(m_form, inside));
             QTest::mouseRelease(window(), Qt::LeftButton, {}, QPoint(20, 200));
         }
         QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
@@ -303,36 +303,36 @@ private slots:
         QFETCH(Qt::MouseButtons, buttons);
         QFETCH(Qt::KeyboardModifiers, keys);
         QFETCH(bool, moves);
-        const QPoint start = form_->pos();
+        const QPoint start = m_form->pos();
         QMouseEvent press(QEvent::MouseButtonPress, QPointF(30, 200), QPointF(30, 200),
                           Qt::RightButton, Qt::RightButton, {});
-        form_->Image1MouseDown(&press);
-        QCOMPARE(form_->DragStartX, 30);
-        QCOMPARE(form_->DragStartY, 200);
+        m_form->Image1MouseDown(&press);
+        QCOMPARE(m_form->DragStartX, 30);
+        QCOMPARE(m_form->DragStartY, 200);
         QMouseEvent move(QEvent::MouseMove, QPointF(70, 225), QPointF(70, 225), Qt::NoButton,
                          buttons, keys);
-        form_->Image1MouseMove(&move);
-        QCOMPARE(form_->pos(), moves ? start + QPoint(40, 25) : start);
+        m_form->Image1MouseMove(&move);
+        QCOMPARE(m_form->pos(), moves ? start + QPoint(40, 25) : start);
     }
 
     void dragWithTheMouse() {
-        const QPoint start = form_->pos();
-        QTest::mousePress(form_->Image1, Qt::LeftButton, {}, QPoint(20, 200));
-        QTest::mouseMove(form_->Image1, QPoint(50, 215));
-        QTRY_COMPARE(form_->pos(), start + QPoint(30, 15));
-        QTest::mouseRelease(form_->Image1, Qt::LeftButton, {}, QPoint(20, 200));
+        const QPoint start = m_form->pos();
+        QTest::mousePress(m_form->Image1, Qt::LeftButton, {}, QPoint(20, 200));
+        QTest::mouseMove(m_form->Image1, QPoint(50, 215));
+        QTRY_COMPARE(m_form->pos(), start + QPoint(30, 15));
+        QTest::mouseRelease(m_form->Image1, Qt::LeftButton, {}, QPoint(20, 200));
     }
 
     void quitWritesAndEnds() {
-        QTest::mouseClick(form_->lb_Ende, Qt::LeftButton, {}, QPoint(10, 10));
-        QVERIFY(!form_->isVisible());
-        QCOMPARE(fixture_->settings(), QByteArray("[Language]\r\n1\r\n"));
+        QTest::mouseClick(m_form->lb_Ende, Qt::LeftButton, {}, QPoint(10, 10));
+        QVERIFY(!m_form->isVisible());
+        QCOMPARE(m_fixture->settings(), QByteArray("[Language]\r\n1\r\n"));
     }
 
     void closingOtherwiseWritesNothing() {
-        form_->close();
-        QVERIFY(!form_->isVisible());
-        QVERIFY(!QFile::exists(fixture_->settingsPath()));
+        m_form->close();
+        QVERIFY(!m_form->isVisible());
+        QVERIFY(!QFile::exists(m_fixture->settingsPath()));
     }
 
 private:
@@ -347,15 +347,15 @@ private:
         QCOMPARE(field->text(), text);
     }
     // Input through the window, as the platform delivers it: Qt's grabs apply.
-    QWindow* window() const { return form_->windowHandle(); }
-    void calculate() { QTest::mouseClick(form_->lb_Rechnen, Qt::LeftButton, {}, QPoint(50, 10)); }
+    QWindow* window() const { return m_form->windowHandle(); }
+    void calculate() { QTest::mouseClick(m_form->lb_Rechnen, Qt::LeftButton, {}, QPoint(50, 10)); }
     QStringList shownResults() const {
-        return {form_->lb_Speicher->text(), form_->lb_Film->text(), form_->lb_Bitrate->text()};
+        return {m_form->lb_Speicher->text(), m_form->lb_Film->text(), m_form->lb_Bitrate->text()};
     }
     static QColor background(QWidget* w) { return w->palette().color(QPalette::Window); }
 
-    std::unique_ptr<FormFixture> fixture_;
-    TForm1* form_ = nullptr;
+    std::unique_ptr<FormFixture> m_fixture;
+    TForm1* m_form = nullptr;
 };
 
 QTEST_MAIN(BehaviourTest)

@@ -12,10 +12,10 @@
 
 class FormFixture {
 public:
-    FormFixture() : previous_(QDir::currentPath()) { QDir::setCurrent(folder_.path()); }
+    FormFixture() : m_previous(QDir::currentPath()) { QDir::setCurrent(m_folder.path()); }
     ~FormFixture() {
-        form_.reset();
-        QDir::setCurrent(previous_);
+        m_form.reset();
+        QDir::setCurrent(m_previous);
     }
     FormFixture(const FormFixture&) = delete;
     FormFixture& operator=(const FormFixture&) = delete;
@@ -29,19 +29,19 @@ public:
         QFile file(settingsPath());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
-    QString settingsPath() const { return folder_.filePath(QStringLiteral("Mirandel.ini")); }
-    QString folder() const { return folder_.path(); }
+    QString settingsPath() const { return m_folder.filePath(QStringLiteral("Mirandel.ini")); }
+    QString folder() const { return m_folder.path(); }
 
     TForm1* start() {
-        form_.reset();
+        m_form.reset();
         Language = 0;
-        form_ = std::make_unique<TForm1>();
-        return form_.get();
+        m_form = std::make_unique<TForm1>();
+        return m_form.get();
     }
-    TForm1* form() const { return form_.get(); }
+    TForm1* form() const { return m_form.get(); }
 
 private:
-    QString previous_;
-    QTemporaryDir folder_;
-    std::unique_ptr<TForm1> form_;
+    QString m_previous;
+    QTemporaryDir m_folder;
+    std::unique_ptr<TForm1> m_form;
 };

@@ -16,7 +16,7 @@
 namespace {
 
 // Everything a language may change, to compare before and after.
-QStringList Snapshot(const TForm1* form) {
+QStringList snapshotOf(const TForm1* form) {
     QStringList all;
     for (const QWidget* w : form->findChildren<QWidget*>()) {
         QString text;
@@ -29,7 +29,7 @@ QStringList Snapshot(const TForm1* form) {
     return all;
 }
 
-QString Hint(const char* utf8) { return QString::fromUtf8(utf8); }
+QString hintText(const char* utf8) { return QString::fromUtf8(utf8); }
 
 }  // namespace
 
@@ -38,13 +38,13 @@ class LanguageTest : public QObject {
 
 private slots:
     void init() {
-        messages_.clear();
-        SetErrorDisplay([this](const QString& text) { messages_ << text; });
-        fixture_ = std::make_unique<FormFixture>();
+        m_messages.clear();
+        setErrorDisplay([this](const QString& text) { m_messages << text; });
+        m_fixture = std::make_unique<FormFixture>();
     }
     void cleanup() {
-        fixture_.reset();
-        SetErrorDisplay({});
+        m_fixture.reset();
+        setErrorDisplay({});
     }
 
     void captions_data() {
@@ -72,7 +72,7 @@ private slots:
     void captions() {
         QFETCH(QString, german);
         QFETCH(QString, english);
-        TForm1* form = fixture_->start();
+        TForm1* form = m_fixture->start();
         const auto caption = [&] {
             QWidget* w = form->findChild<QWidget*>(QTest::currentDataTag());
             if (auto box = qobject_cast<QGroupBox*>(w)) return box->title();
@@ -88,46 +88,48 @@ private slots:
     void hints_data() {
         QTest::addColumn<QString>("german");
         QTest::addColumn<QString>("english");
-        const QString free = Hint(
+        const QString free = hintText(
             "Dieses Feld gibt die Datenmenge an, die von der Ursprungsgröße\r"
             "des Rohlings abzüglich Tonspuren und Zusatzmaterial für die\rFilmdaten übrig ist.");
-        const QString used = Hint(
+        const QString used = hintText(
             "Dieses Feld gibt an, wieviel Platz die\rTonspuren auf dem Datenträger verbrauchen.");
-        const QString rate = Hint(
+        const QString rate = hintText(
             "Die durchschnittliche Bitrate, mit der der Film transkodiert\r"
             "werden muss, damit er auf den Datenträger passt.");
         const QString count =
-            Hint("Geben Sie hier die Anzahl von Tonspuren einer bestimmten Bitrate an.");
-        const QString countEn = Hint("Choose the numer of tracks with the same bitrate.");
-        const QString box = Hint("Wählen Sie eine Bitrate oder geben Sie eine eigene ein.");
-        const QString boxEn = Hint("Choose a bitrate or enter your own.");
+            hintText("Geben Sie hier die Anzahl von Tonspuren einer bestimmten Bitrate an.");
+        const QString countEn = hintText("Choose the numer of tracks with the same bitrate.");
+        const QString box = hintText("Wählen Sie eine Bitrate oder geben Sie eine eigene ein.");
+        const QString boxEn = hintText("Choose a bitrate or enter your own.");
         QTest::newRow("ed_Laenge")
-            << Hint("Geben Sie hier die Länge des Originalfilms in Minuten ein.")
-            << Hint("Enter the length of the original movie.");
-        QTest::newRow("cb_Medium") << Hint(
-                                          "Wählen Sie bitte, ob Sie den fertigen Film auf\r"
-                                          "eine DVD oder einen CD-Rohling brennen möchten.")
-                                   << Hint("Choose the media type you want to use for the movie");
-        QTest::newRow("ed_Menu") << Hint(
+            << hintText("Geben Sie hier die Länge des Originalfilms in Minuten ein.")
+            << hintText("Enter the length of the original movie.");
+        QTest::newRow("cb_Medium")
+            << hintText(
+                   "Wählen Sie bitte, ob Sie den fertigen Film auf\r"
+                   "eine DVD oder einen CD-Rohling brennen möchten.")
+            << hintText("Choose the media type you want to use for the movie");
+        QTest::newRow("ed_Menu") << hintText(
                                         "Geben Sie hier die Größe des Materials an, dass\r"
                                         "sie zusätzlich zum Hauptfilm behalten möchten.\r"
                                         "Das sind z.B. Menüs, Daten oder Bonusmaterial.")
-                                 << Hint(
+                                 << hintText(
                                         "Enter the size of features you\rwant to keep on the disc\r"
                                         "(e.g. menu, data oder bonus material).");
         QTest::newRow("lb_Rechnen")
-            << Hint("Startet die Berechnung") << Hint("Start the calculation");
-        QTest::newRow("lb_Ende") << Hint("Beendet das Programm") << Hint("Quit the program");
-        QTest::newRow("Label3") << free << Hint("Free space on media for the movie pictures");
-        QTest::newRow("lb_Film") << free << Hint("Free space on media for the movie pictures");
-        QTest::newRow("Label2") << used << Hint("The space used by audio tracks");
-        QTest::newRow("lb_Speicher") << used << Hint("The space used by audio tracks");
+            << hintText("Startet die Berechnung") << hintText("Start the calculation");
+        QTest::newRow("lb_Ende") << hintText("Beendet das Programm")
+                                 << hintText("Quit the program");
+        QTest::newRow("Label3") << free << hintText("Free space on media for the movie pictures");
+        QTest::newRow("lb_Film") << free << hintText("Free space on media for the movie pictures");
+        QTest::newRow("Label2") << used << hintText("The space used by audio tracks");
+        QTest::newRow("lb_Speicher") << used << hintText("The space used by audio tracks");
         QTest::newRow("Label10")
-            << rate << Hint("The average bitrate letting the\rmovie fit on the whole media.");
+            << rate << hintText("The average bitrate letting the\rmovie fit on the whole media.");
         QTest::newRow("lb_Bitrate")
-            << rate << Hint("The average bitrate letting the\rmovie fit on the whole media.");
-        QTest::newRow("World") << Hint("Zur Mirandel-Homepage")
-                               << Hint("Visit the Mirandel homepage");
+            << rate << hintText("The average bitrate letting the\rmovie fit on the whole media.");
+        QTest::newRow("World") << hintText("Zur Mirandel-Homepage")
+                               << hintText("Visit the Mirandel homepage");
         QTest::newRow("ed_Anz1") << count << countEn;
         QTest::newRow("ed_Anz2") << count << countEn;
         QTest::newRow("comb_bps1") << box << boxEn;
@@ -136,7 +138,7 @@ private slots:
     void hints() {
         QFETCH(QString, german);
         QFETCH(QString, english);
-        TForm1* form = fixture_->start();
+        TForm1* form = m_fixture->start();
         QWidget* w = form->findChild<QWidget*>(QTest::currentDataTag());
         QCOMPARE(w->toolTip(), german);
         form->English1->trigger();
@@ -146,7 +148,7 @@ private slots:
     }
 
     void checkMarksFollowTheChoice() {
-        TForm1* form = fixture_->start();
+        TForm1* form = m_fixture->start();
         form->English1->trigger();
         QCOMPARE(Language, 2);
         QVERIFY(form->English1->isChecked() && !form->Deutsch1->isChecked());
@@ -160,7 +162,7 @@ private slots:
     }
 
     void refusalIsTranslatedAndNumbersStay() {
-        TForm1* form = fixture_->start();
+        TForm1* form = m_fixture->start();
         form->ed_Laenge->setText("90");
         form->ed_Anz1->setText("2");
         form->comb_bps1->setEditText("1536");
@@ -183,12 +185,12 @@ private slots:
     }
 
     void otherNumbersChangeNothing() {
-        TForm1* form = fixture_->start();
+        TForm1* form = m_fixture->start();
         form->English1->trigger();
-        const QStringList before = Snapshot(form);
+        const QStringList before = snapshotOf(form);
         for (const int n : {0, 3, -1, 2147483647}) {
             ApplyLanguage(n);
-            QCOMPARE(Snapshot(form), before);
+            QCOMPARE(snapshotOf(form), before);
         }
     }
 
@@ -226,8 +228,8 @@ private slots:
         QFETCH(int, language);
         QFETCH(QString, calculateCaption);
         QFETCH(QByteArray, writtenOnQuit);
-        fixture_->writeSettings(bytes);
-        TForm1* form = fixture_->start();
+        m_fixture->writeSettings(bytes);
+        TForm1* form = m_fixture->start();
         QCOMPARE(Language, language);
         QCOMPARE(form->lb_Rechnen->text(), calculateCaption);
         QCOMPARE(form->English1->isChecked(), language == 2);
@@ -244,31 +246,31 @@ private slots:
         form->show();
         form->lb_EndeMouseUp();
         QVERIFY(!form->isVisible());
-        QCOMPARE(fixture_->settings(), writtenOnQuit);
-        QVERIFY(messages_.isEmpty());
+        QCOMPARE(m_fixture->settings(), writtenOnQuit);
+        QVERIFY(m_messages.isEmpty());
     }
 
     void noFileMeansGerman() {
-        TForm1* form = fixture_->start();
+        TForm1* form = m_fixture->start();
         QCOMPARE(Language, 1);
         QVERIFY(form->Deutsch1->isChecked());
         form->English1->trigger();
         form->show();
         form->lb_EndeMouseUp();
-        QCOMPARE(fixture_->settings(), QByteArray("[Language]\r\n2\r\n"));
-        QCOMPARE(QDir(fixture_->folder()).entryList(QDir::Files | QDir::Hidden),
+        QCOMPARE(m_fixture->settings(), QByteArray("[Language]\r\n2\r\n"));
+        QCOMPARE(QDir(m_fixture->folder()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{"Mirandel.ini"});
     }
 
     void directoryOfThatName() {
-        QVERIFY(QDir(fixture_->folder()).mkdir("Mirandel.ini"));
-        TForm1* form = fixture_->start();
+        QVERIFY(QDir(m_fixture->folder()).mkdir("Mirandel.ini"));
+        TForm1* form = m_fixture->start();
         QCOMPARE(Language, 1);
-        QVERIFY(messages_.isEmpty());
+        QVERIFY(m_messages.isEmpty());
         form->show();
         for (int attempt = 0; attempt < 2; ++attempt) {
             QTest::mouseClick(form->lb_Ende, Qt::LeftButton, {}, QPoint(10, 10));
-            QCOMPARE(messages_.takeFirst(), QStringLiteral("E/A-Fehler 103."));
+            QCOMPARE(m_messages.takeFirst(), QStringLiteral("E/A-Fehler 103."));
             QVERIFY(form->isVisible());
             QVERIFY(form->Ende2->isVisible());
         }
@@ -277,32 +279,32 @@ private slots:
     // A socket of that name exists but opens for nobody, not even root.
     void unopenableFile() {
         QLocalServer socket;
-        QVERIFY(socket.listen(fixture_->settingsPath()));
-        TForm1* form = fixture_->start();
-        QCOMPARE(messages_, QStringList{"E/A-Fehler 104."});
+        QVERIFY(socket.listen(m_fixture->settingsPath()));
+        TForm1* form = m_fixture->start();
+        QCOMPARE(m_messages, QStringList{"E/A-Fehler 104."});
         QCOMPARE(Language, 0);
         QCOMPARE(form->lb_Rechnen->text(), QStringLiteral("Rechnen"));
         QVERIFY(form->Deutsch1->isChecked());
         form->show();
         form->lb_EndeMouseUp();
-        QCOMPARE(messages_.last(), QStringLiteral("E/A-Fehler 103."));
+        QCOMPARE(m_messages.last(), QStringLiteral("E/A-Fehler 103."));
         QVERIFY(form->isVisible());
     }
 
     void fullDisk() {
-        QVERIFY(QFile::link("/dev/full", fixture_->settingsPath()));
-        TForm1* form = fixture_->start();
+        QVERIFY(QFile::link("/dev/full", m_fixture->settingsPath()));
+        TForm1* form = m_fixture->start();
         QCOMPARE(Language, 0);  // reads as an empty file
-        QVERIFY(messages_.isEmpty());
+        QVERIFY(m_messages.isEmpty());
         form->show();
         form->lb_EndeMouseUp();
-        QCOMPARE(messages_, QStringList{"Zu wenig Speicherplatz."});
+        QCOMPARE(m_messages, QStringList{"Zu wenig Speicherplatz."});
         QVERIFY(form->isVisible());
     }
 
 private:
-    std::unique_ptr<FormFixture> fixture_;
-    QStringList messages_;
+    std::unique_ptr<FormFixture> m_fixture;
+    QStringList m_messages;
 };
 
 QTEST_MAIN(LanguageTest)

@@ -19,7 +19,7 @@ namespace {
 
 enum class Sizing { Exact, KeepsLeft, KeepsRight };
 
-QString TextOf(const QWidget* w) {
+QString textOf(const QWidget* w) {
     if (auto label = qobject_cast<const QLabel*>(w)) return label->text();
     if (auto edit = qobject_cast<const QLineEdit*>(w)) return edit->text();
     if (auto combo = qobject_cast<const QComboBox*>(w)) return combo->currentText();
@@ -38,21 +38,21 @@ class LayoutTest : public QObject {
 
 private slots:
     void init() {
-        fixture_ = std::make_unique<FormFixture>();
-        form_ = fixture_->start();
+        m_fixture = std::make_unique<FormFixture>();
+        m_form = m_fixture->start();
     }
     void cleanup() {
         if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
-        fixture_.reset();
+        m_fixture.reset();
     }
 
     void window() {
-        QVERIFY(form_->windowFlags() & Qt::FramelessWindowHint);
-        QCOMPARE(form_->pos(), QPoint(277, 145));
-        QCOMPARE(form_->size(), QSize(495, 408));
-        QCOMPARE(form_->windowTitle(), QStringLiteral("Mirandel"));
-        QCOMPARE(form_->palette().color(QPalette::Window), kClMedGray);
-        QCOMPARE(Form1, form_);
+        QVERIFY(m_form->windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(m_form->pos(), QPoint(277, 145));
+        QCOMPARE(m_form->size(), QSize(495, 408));
+        QCOMPARE(m_form->windowTitle(), QStringLiteral("Mirandel"));
+        QCOMPARE(m_form->palette().color(QPalette::Window), kClMedGray);
+        QCOMPARE(Form1, m_form);
     }
 
     void components_data() {
@@ -114,10 +114,10 @@ private slots:
         QFETCH(QRect, place);
         QFETCH(Sizing, sizing);
         QFETCH(QString, text);
-        const auto* w = form_->findChild<QWidget*>(QString::fromLatin1(QTest::currentDataTag()));
+        const auto* w = m_form->findChild<QWidget*>(QString::fromLatin1(QTest::currentDataTag()));
         QVERIFY(w);
         QCOMPARE(w->parentWidget()->objectName(), parent);
-        QCOMPARE(TextOf(w), text);
+        QCOMPARE(textOf(w), text);
         QCOMPARE(w->y(), place.y());
         QCOMPARE(w->height(), place.height());
         if (sizing != Sizing::KeepsRight) QCOMPARE(w->x(), place.x());
@@ -130,12 +130,12 @@ private slots:
     }
 
     void fieldsAndLists() {
-        QCOMPARE(form_->ed_Laenge->maxLength(), 4);
-        QCOMPARE(form_->ed_Menu->maxLength(), 4);
-        QCOMPARE(form_->ed_Anz1->maxLength(), 1);
-        QCOMPARE(form_->ed_Anz2->maxLength(), 1);
+        QCOMPARE(m_form->ed_Laenge->maxLength(), 4);
+        QCOMPARE(m_form->ed_Menu->maxLength(), 4);
+        QCOMPARE(m_form->ed_Anz1->maxLength(), 1);
+        QCOMPARE(m_form->ed_Anz2->maxLength(), 1);
         const QStringList rates = {"224", "384", "448", "768", "1536"};
-        for (QComboBox* box : {form_->comb_bps1, form_->comb_bps2}) {
+        for (QComboBox* box : {m_form->comb_bps1, m_form->comb_bps2}) {
             QVERIFY(box->isEditable());
             QCOMPARE(box->lineEdit()->maxLength(), 4);
             QCOMPARE(box->insertPolicy(), QComboBox::NoInsert);
@@ -143,15 +143,16 @@ private slots:
             for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
             QCOMPARE(items, rates);
         }
-        QVERIFY(!form_->cb_Medium->isEditable());
-        QCOMPARE(form_->cb_Medium->currentIndex(), 0);
-        QCOMPARE(form_->cb_Medium->count(), 4);
-        QCOMPARE(form_->cb_Medium->itemText(3), QStringLiteral("CD-R 650 MB"));
-        QVERIFY(form_->Rechnen2->isHidden());
-        QVERIFY(form_->Ende2->isHidden());
-        QVERIFY(form_->Deutsch1->isChecked());
-        QVERIFY(!form_->English1->isChecked());
-        QCOMPARE(form_->PopupMenu1->actions(), (QList<QAction*>{form_->Deutsch1, form_->English1}));
+        QVERIFY(!m_form->cb_Medium->isEditable());
+        QCOMPARE(m_form->cb_Medium->currentIndex(), 0);
+        QCOMPARE(m_form->cb_Medium->count(), 4);
+        QCOMPARE(m_form->cb_Medium->itemText(3), QStringLiteral("CD-R 650 MB"));
+        QVERIFY(m_form->Rechnen2->isHidden());
+        QVERIFY(m_form->Ende2->isHidden());
+        QVERIFY(m_form->Deutsch1->isChecked());
+        QVERIFY(!m_form->English1->isChecked());
+        QCOMPARE(m_form->PopupMenu1->actions(),
+                 (QList<QAction*>{m_form->Deutsch1, m_form->English1}));
     }
 
     // Later components cover earlier ones; the text labels lie on their pictures.
@@ -171,15 +172,15 @@ private slots:
     void stacking() {
         QFETCH(QPoint, at);
         QFETCH(QString, topmost);
-        QWidget* hit = form_->childAt(at);
+        QWidget* hit = m_form->childAt(at);
         QVERIFY(hit);
         QCOMPARE(hit->objectName(), topmost);
     }
 
     void pressedFaceStaysUnderLabel() {
-        form_->Rechnen2->show();
-        QCOMPARE(form_->childAt(150, 370), form_->lb_Rechnen);
-        QCOMPARE(form_->childAt(105, 357), form_->Rechnen2);
+        m_form->Rechnen2->show();
+        QCOMPARE(m_form->childAt(150, 370), m_form->lb_Rechnen);
+        QCOMPARE(m_form->childAt(105, 357), m_form->Rechnen2);
     }
 
     void hints_data() {
@@ -215,25 +216,25 @@ private slots:
     // The designed texts, as a start that applies no language leaves them.
     void hints() {
         QFETCH(QString, expected);
-        fixture_->writeSettings("[Language]\r\n0\r\n");
-        form_ = fixture_->start();
-        QCOMPARE(hintFor(form_->findChild<QWidget*>(QTest::currentDataTag())), expected);
+        m_fixture->writeSettings("[Language]\r\n0\r\n");
+        m_form = m_fixture->start();
+        QCOMPARE(hintFor(m_form->findChild<QWidget*>(QTest::currentDataTag())), expected);
     }
 
     void tabOrderAndFirstFocus() {
-        form_->show();
-        QVERIFY(QTest::qWaitForWindowActive(form_));
-        QCOMPARE(QApplication::focusWidget(), form_->ed_Laenge);
-        const QList<QWidget*> chain = {form_->ed_Anz1,   form_->comb_bps1, form_->ed_Anz2,
-                                       form_->comb_bps2, form_->cb_Medium, form_->ed_Menu,
-                                       form_->ed_Laenge};
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_form));
+        QCOMPARE(QApplication::focusWidget(), m_form->ed_Laenge);
+        const QList<QWidget*> chain = {m_form->ed_Anz1,   m_form->comb_bps1, m_form->ed_Anz2,
+                                       m_form->comb_bps2, m_form->cb_Medium, m_form->ed_Menu,
+                                       m_form->ed_Laenge};
         for (QWidget* next : chain) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QWidget* focus = QApplication::focusWidget();
             QVERIFY(focus == next || focus->parentWidget() == next);
         }
-        QCOMPARE(form_->UpDown1->focusPolicy(), Qt::NoFocus);
-        QCOMPARE(form_->UpDown2->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(m_form->UpDown1->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(m_form->UpDown2->focusPolicy(), Qt::NoFocus);
     }
 
     void menuOpensOnBareBackgroundOnly_data() {
@@ -254,24 +255,24 @@ private slots:
         QFETCH(QString, component);
         QFETCH(QPoint, at);
         QFETCH(bool, opens);
-        form_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form_));
-        auto* w = form_->findChild<QWidget*>(component);
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form));
+        auto* w = m_form->findChild<QWidget*>(component);
         QTest::mouseClick(w, Qt::RightButton, {}, at);
-        QCOMPARE(form_->PopupMenu1->isVisible(), opens);
-        if (opens) QVERIFY(form_->Deutsch1->isChecked());
+        QCOMPARE(m_form->PopupMenu1->isVisible(), opens);
+        if (opens) QVERIFY(m_form->Deutsch1->isChecked());
     }
 
     void editFieldShowsItsOwnMenu() {
-        form_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form_));
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form));
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
-                                form_->ed_Laenge->mapToGlobal(QPoint(5, 5)));
+                                m_form->ed_Laenge->mapToGlobal(QPoint(5, 5)));
         QTimer::singleShot(0, [] {
             if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
         });
-        QVERIFY(QApplication::sendEvent(form_->ed_Laenge, &event));
-        QVERIFY(!form_->PopupMenu1->isVisible());
+        QVERIFY(QApplication::sendEvent(m_form->ed_Laenge, &event));
+        QVERIFY(!m_form->PopupMenu1->isVisible());
     }
 
     void pictures_data() {
@@ -322,8 +323,8 @@ private slots:
     }
 
 private:
-    std::unique_ptr<FormFixture> fixture_;
-    TForm1* form_ = nullptr;
+    std::unique_ptr<FormFixture> m_fixture;
+    TForm1* m_form = nullptr;
 };
 
 QTEST_MAIN(LayoutTest)

@@ -10,7 +10,7 @@ namespace skin {
 double ValueNoise::lattice(int x, int y) const {
     std::uint32_t h = static_cast<std::uint32_t>(x) * 0x8da6b343u;
     h ^= static_cast<std::uint32_t>(y) * 0xd8163841u;
-    h ^= seed_ * 0xcb1ab31fu;
+    h ^= m_seed * 0xcb1ab31fu;
     h ^= h >> 13;
     h *= 0x5bd1e995u;
     h ^= h >> 15;

@@ -20,13 +20,13 @@ inline constexpr QRgb kWindowColour = 0xffa0a0a4;
 // Smooth lattice noise in [0, 1]; a seed always gives the same field.
 class ValueNoise {
 public:
-    explicit ValueNoise(std::uint32_t seed) : seed_(seed) {}
+    explicit ValueNoise(std::uint32_t seed) : m_seed(seed) {}
     double at(double x, double y) const;
     double fractal(double x, double y, int octaves) const;
 
 private:
     double lattice(int x, int y) const;
-    std::uint32_t seed_;
+    std::uint32_t m_seed;
 };
 
 double clamp01(double v);
