@@ -4,12 +4,14 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QUrl>
 #include <QWindow>
 
+#include "colours_and_fonts.h"
 #include "errorbox.h"
 #include "formlook.h"
 #include "hint_rule.h"
@@ -18,7 +20,6 @@
 #include "settingsfile.h"
 #include "skin_label.h"
 #include "sprachen.h"
-#include "ui_main.h"
 #include "up_down_arrows.h"
 
 TForm1* Form1 = nullptr;
@@ -31,20 +32,22 @@ namespace {
 // which no number contains.
 std::string eightBit(const QString& text) { return text.toLatin1().toStdString(); }
 
-void setBackground(SkinLabel* label, const QColor& colour) {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::Window, colour);
-    label->setPalette(palette);
-}
+bool isWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
 
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     Form1 = this;
-    bindComponents();
+    setupUi(this);
+    // A form file cannot keep a carriage return, the hints' line break: it holds LF.
+    for (QWidget* component : findChildren<QWidget*>()) {
+        component->setToolTip(component->toolTip().replace(QLatin1Char('\n'), QLatin1Char('\r')));
+    }
+    // Group boxes lie above the window's pictures and labels, whatever their order.
+    for (QGroupBox* box : findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly)) box->raise();
     applyFormLook(this);
-    QCoreApplication::instance()->installEventFilter(new HintRule(this));
-    connectMouseHandlers();
+    connectHandlers();
+    prepareFields();
     FormCreate();
 }
 
@@ -52,73 +55,43 @@ TForm1::~TForm1() {
     if (Form1 == this) Form1 = nullptr;
 }
 
-void TForm1::bindComponents() {
-    Ui::TForm1 ui;
-    ui.setupUi(this);
-    GroupBox6 = ui.GroupBox6;
-    Label2 = ui.Label2;
-    lb_Speicher = ui.lb_Speicher;
-    Label10 = ui.Label10;
-    lb_Bitrate = ui.lb_Bitrate;
-    GroupBox3 = ui.GroupBox3;
-    Label1 = ui.Label1;
-    Label4 = ui.Label4;
-    ed_Laenge = ui.ed_Laenge;
-    GroupBox2 = ui.GroupBox2;
-    Label5 = ui.Label5;
-    Label6 = ui.Label6;
-    ed_Menu = ui.ed_Menu;
-    GroupBox4 = ui.GroupBox4;
-    Label7 = ui.Label7;
-    cb_Medium = ui.cb_Medium;
-    Label3 = ui.Label3;
-    lb_Film = ui.lb_Film;
-    Image1 = ui.Image1;
-    Shape1 = ui.Shape1;
-    Shape2 = ui.Shape2;
-    Label8 = ui.Label8;
-    Rechnen1 = ui.Rechnen1;
-    Ende1 = ui.Ende1;
-    Rechnen2 = ui.Rechnen2;
-    Ende2 = ui.Ende2;
-    GroupBox1 = ui.GroupBox1;
-    World = ui.World;
-    Label9 = ui.Label9;
-    PopupMenu1 = ui.PopupMenu1;
-    Deutsch1 = ui.Deutsch1;
-    English1 = ui.English1;
-    lb_Rechnen = ui.lb_Rechnen;
-    lb_Ende = ui.lb_Ende;
-    comb_bps1 = ui.comb_bps1;
-    comb_bps2 = ui.comb_bps2;
-    Label11 = ui.Label11;
-    Label12 = ui.Label12;
-    UpDown1 = ui.UpDown1;
-    UpDown2 = ui.UpDown2;
-    ed_Anz1 = ui.ed_Anz1;
-    ed_Anz2 = ui.ed_Anz2;
-    Label13 = ui.Label13;
-    Label14 = ui.Label14;
-    // A form file cannot keep a carriage return, the hints' line break: it holds LF.
-    for (QWidget* component : findChildren<QWidget*>()) {
-        component->setToolTip(component->toolTip().replace(QLatin1Char('\n'), QLatin1Char('\r')));
+void TForm1::prepareFields() {
+    for (QComboBox* box : {comb_bps1, comb_bps2}) {
+        box->lineEdit()->setMaxLength(4);
+        box->setEditText(QStringLiteral("0"));
     }
+    ed_Laenge->setFocus();
 }
 
-void TForm1::connectMouseHandlers() {
+void TForm1::connectHandlers() {
+    connect(ed_Laenge, &QLineEdit::textChanged, this, &TForm1::ed_LaengeChange);
+    connect(ed_Menu, &QLineEdit::textChanged, this, &TForm1::ed_MenuChange);
+    // One handler serves a group's count and its bitrate; a pick from the list
+    // changes the text too.
+    connect(ed_Anz1, &QLineEdit::textChanged, this, &TForm1::ed_Anz1Change);
+    connect(comb_bps1, &QComboBox::currentTextChanged, this, &TForm1::ed_Anz1Change);
+    connect(ed_Anz2, &QLineEdit::textChanged, this, &TForm1::ed_Anz2Change);
+    connect(comb_bps2, &QComboBox::currentTextChanged, this, &TForm1::ed_Anz2Change);
+    UpDown1->setBuddy(ed_Anz1);
+    UpDown2->setBuddy(ed_Anz2);
+
+    connect(Deutsch1, &QAction::triggered, this, &TForm1::Deutsch1Click);
+    connect(English1, &QAction::triggered, this, &TForm1::English1Click);
+    connect(World, &KeyedPicture::clicked, this, &TForm1::WorldClick);
+
     connect(Image1, &KeyedPicture::pressed, this, &TForm1::Image1MouseDown);
     connect(Image1, &KeyedPicture::moved, this, &TForm1::Image1MouseMove);
     connect(lb_Rechnen, &SkinLabel::pressed, this, &TForm1::lb_RechnenMouseDown);
     connect(lb_Ende, &SkinLabel::pressed, this, &TForm1::lb_EndeMouseDown);
     // A left press captures the mouse, so its release reaches the label
-    // wherever the pointer is; right and middle releases are routed below.
+    // wherever the pointer is; right and middle releases go through routeRelease.
     connect(lb_Rechnen, &SkinLabel::released, this, &TForm1::lb_RechnenMouseUp);
     connect(lb_Ende, &SkinLabel::released, this, &TForm1::lb_EndeMouseUp);
-    UpDown1->setBuddy(ed_Anz1);
-    UpDown2->setBuddy(ed_Anz2);
     for (QWidget* component : findChildren<QWidget*>()) {
         if (component->window() == this) component->installEventFilter(this);  // no popups
     }
+
+    QCoreApplication::instance()->installEventFilter(new HintRule(this));
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
@@ -195,8 +168,8 @@ void TForm1::lb_RechnenMouseUp() {
     lb_Film->setText(QString::fromLatin1(result->filmSpace));
     lb_Bitrate->setText(QString::fromLatin1(result->bitrate));
     const QColor colour = result->fits ? kClGray : kClRed;
-    setBackground(lb_Film, colour);
-    setBackground(lb_Bitrate, colour);
+    setColour(lb_Film, QPalette::Window, colour);
+    setColour(lb_Bitrate, QPalette::Window, colour);
 }
 
 void TForm1::lb_EndeMouseDown() { Ende2->show(); }

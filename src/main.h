@@ -1,73 +1,30 @@
-// The one window: its components and its event handlers.
+// The one window: its components come from the form file (resources/main.ui),
+// its handlers are here.
+//
+// How data flows:
+//   a field's change handler (ed_LaengeChange, ed_MenuChange, ed_Anz1Change,
+//   ed_Anz2Change) -> the calculator state `Calculator` -> the release on
+//   Calculate (lb_RechnenMouseUp) -> the three result labels;
+//   the settings file -> `Language` (FormCreate, the language menu)
+//   -> ApplyLanguage -> every caption and hint; Quit (lb_EndeMouseUp) writes
+//   `Language` back.
 #pragma once
 
 #include <QWidget>
 #include <cstdint>
 
 #include "calculator.h"
+#include "ui_main.h"
 
-class QAction;
-class QComboBox;
-class QGroupBox;
-class QLineEdit;
-class QMenu;
 class QMouseEvent;
-class KeyedPicture;
-class RoundShape;
-class SkinLabel;
-class UpDownArrows;
 
-class TForm1 : public QWidget {
+// The components are the form's members, reached directly by their names.
+class TForm1 : public QWidget, public Ui::TForm1 {
     Q_OBJECT
 
 public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
-
-    QGroupBox* GroupBox6;
-    SkinLabel* Label2;
-    SkinLabel* lb_Speicher;
-    SkinLabel* Label10;
-    SkinLabel* lb_Bitrate;
-    QGroupBox* GroupBox3;
-    SkinLabel* Label1;
-    SkinLabel* Label4;
-    QLineEdit* ed_Laenge;
-    QGroupBox* GroupBox2;
-    SkinLabel* Label5;
-    SkinLabel* Label6;
-    QLineEdit* ed_Menu;
-    QGroupBox* GroupBox4;
-    SkinLabel* Label7;
-    QComboBox* cb_Medium;
-    SkinLabel* Label3;
-    SkinLabel* lb_Film;
-    KeyedPicture* Image1;
-    RoundShape* Shape1;
-    RoundShape* Shape2;
-    SkinLabel* Label8;
-    KeyedPicture* Rechnen1;
-    KeyedPicture* Ende1;
-    KeyedPicture* Rechnen2;
-    KeyedPicture* Ende2;
-    QGroupBox* GroupBox1;
-    KeyedPicture* World;
-    SkinLabel* Label9;
-    QMenu* PopupMenu1;
-    QAction* Deutsch1;
-    QAction* English1;
-    SkinLabel* lb_Rechnen;
-    SkinLabel* lb_Ende;
-    QComboBox* comb_bps1;
-    QComboBox* comb_bps2;
-    SkinLabel* Label11;
-    SkinLabel* Label12;
-    UpDownArrows* UpDown1;
-    UpDownArrows* UpDown2;
-    QLineEdit* ed_Anz1;
-    QLineEdit* ed_Anz2;
-    SkinLabel* Label13;
-    SkinLabel* Label14;
 
 public slots:
     void Image1MouseMove(QMouseEvent* event);
@@ -96,8 +53,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void bindComponents();
-    void connectMouseHandlers();
+    void connectHandlers();
+    void prepareFields();
     bool routeRelease(QObject* watched, QMouseEvent* event);
 };
 

@@ -57,30 +57,30 @@ std::string_view refusalText(std::int32_t language) {
 
 std::optional<CalculationResult> calculate(CalculatorState& state, int mediumIndex,
                                            std::int32_t language) {
-    // 1. Without a running time there is nothing to spread the video over.
+    // Without a running time there is nothing to spread the video over.
     if (state.FilmLength <= 0) return std::nullopt;
-    // 2. Seconds.
+    // The running time in seconds.
     const std::int32_t S = wrapped(std::int64_t{state.FilmLength} * 60);
-    // 3. Extra material in bytes.
+    // The extra material in bytes.
     const long double ExtraBytes = state.ExtraSize * kBytesPerMB * kBytesPerMB;
-    // 4. The disc; an unknown index keeps the last one.
+    // The disc; an unknown index keeps the last one.
     if (mediumCapacity(mediumIndex) != 0) state.MediumSize = mediumCapacity(mediumIndex);
-    // 5. Audio in MB, each group left to right, the groups added last.
+    // The audio in MB, each group left to right, the groups added last.
     const long double AudioMB = static_cast<long double>(state.AudioRate1) / 8 * S / 1024 +
                                 static_cast<long double>(state.AudioRate2) / 8 * S / 1024;
     CalculationResult result;
-    // 6.
+    // The space the audio takes.
     result.audioSpace = FixedText(AudioMB, 1) + " MB";
-    // 7. Bytes left for the video.
+    // The bytes left for the video.
     const long double FreeBytes =
         (state.MediumSize - ExtraBytes) - AudioMB * kBytesPerMB * kBytesPerMB;
-    // 8.
+    // The space left for the video.
     result.filmSpace = FixedText(FreeBytes / kBytesPerMB / kBytesPerMB, 1) + " MB";
-    // 9. kbps of 1024 bits per second.
+    // The video bitrate that fills it, in kbps of 1024 bits per second.
     const long double Bitrate = FreeBytes * 8 / 1024 / S;
-    // 10.
     result.bitrate = FixedText(Bitrate, 0) + " kbps";
-    // 11., 12. An exactly full disc still fits; the test is on the bytes, not the texts.
+    // Over-full or not: an exactly full disc still fits, and the test is on the
+    // bytes, not the texts. An over-full disc gets the refusal instead of a bitrate.
     result.fits = FreeBytes >= 0;
     if (!result.fits && !refusalText(language).empty()) result.bitrate = refusalText(language);
     return result;

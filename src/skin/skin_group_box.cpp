@@ -8,20 +8,20 @@
 #include <QPainter>
 #include <QStyle>
 
+#include "colours_and_fonts.h"
 #include "mouse_surface.h"
 
 namespace {
 
-const QColor kGrey(128, 128, 128);
 constexpr int kCaptionIndent = 8;
 
 QPalette fieldPalette(QPalette palette) {
     for (auto group : {QPalette::Active, QPalette::Inactive}) {
-        palette.setColor(group, QPalette::Base, Qt::white);
-        palette.setColor(group, QPalette::Text, Qt::black);
+        palette.setColor(group, QPalette::Base, kClWhite);
+        palette.setColor(group, QPalette::Text, kClBlack);
         // A combo box that cannot be edited is drawn as a button in the Fusion style.
-        palette.setColor(group, QPalette::Button, Qt::white);
-        palette.setColor(group, QPalette::ButtonText, Qt::black);
+        palette.setColor(group, QPalette::Button, kClWhite);
+        palette.setColor(group, QPalette::ButtonText, kClBlack);
     }
     return palette;
 }
@@ -40,15 +40,13 @@ void styleChild(QWidget* child) {
 SkinGroupBox::SkinGroupBox(QWidget* parent) : SkinGroupBox(QString(), parent) {}
 
 SkinGroupBox::SkinGroupBox(const QString& title, QWidget* parent) : QGroupBox(title, parent) {
-    QFont panelFont("Liberation Sans");
-    panelFont.setPixelSize(11);
-    setFont(panelFont);
+    setFont(pixelFont(11));
 
     QPalette grey = palette();
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        grey.setColor(group, QPalette::Window, kGrey);
-    grey.setColor(QPalette::Active, QPalette::WindowText, Qt::white);
-    grey.setColor(QPalette::Inactive, QPalette::WindowText, Qt::white);
+        grey.setColor(group, QPalette::Window, kClGray);
+    grey.setColor(QPalette::Active, QPalette::WindowText, kClWhite);
+    grey.setColor(QPalette::Inactive, QPalette::WindowText, kClWhite);
     setPalette(grey);
     setAutoFillBackground(true);
     swallowContextMenuAndClicks(this);

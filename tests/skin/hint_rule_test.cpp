@@ -8,6 +8,8 @@
 #include <QTest>
 #include <QToolTip>
 
+#include "skin_test_main.h"
+
 namespace {
 
 // window > box > field, each with a hint and a hints-on flag.
@@ -130,9 +132,6 @@ void HintRuleTest::showsOrSuppressesTooltips() {
     QTRY_VERIFY(!QToolTip::isVisible());
 }
 
-int hintRuleTest(int argc, char** argv) {
-    HintRuleTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+SKIN_TEST_MAIN(HintRuleTest)
 
 #include "hint_rule_test.moc"

@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "render.h"
+#include "skin_test_main.h"
 
 namespace {
 
@@ -87,9 +88,6 @@ void KeyedPictureTest::unreadablePictureDrawsNothing() {
     QCOMPARE(renderAlone(&widget).pixel(1, 1), 0u);
 }
 
-int keyedPictureTest(int argc, char** argv) {
-    KeyedPictureTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+SKIN_TEST_MAIN(KeyedPictureTest)
 
 #include "keyed_picture_test.moc"

@@ -9,6 +9,7 @@
 #include "round_shape.h"
 #include "skin_group_box.h"
 #include "skin_label.h"
+#include "skin_test_main.h"
 #include "up_down_arrows.h"
 
 namespace {
@@ -187,9 +188,6 @@ void MouseRoutingTest::reportsGestures() {
     QCOMPARE(released.count(), pressed.count());
 }
 
-int mouseRoutingTest(int argc, char** argv) {
-    MouseRoutingTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+SKIN_TEST_MAIN(MouseRoutingTest)
 
 #include "mouse_routing_test.moc"

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "render.h"
+#include "skin_test_main.h"
 
 namespace {
 
@@ -92,9 +93,6 @@ void RoundShapeTest::defaultColours() {
     QCOMPARE(image.pixel(20, 10), qRgb(255, 255, 255));
 }
 
-int roundShapeTest(int argc, char** argv) {
-    RoundShapeTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+SKIN_TEST_MAIN(RoundShapeTest)
 
 #include "round_shape_test.moc"

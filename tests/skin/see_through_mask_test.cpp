@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "round_shape.h"
+#include "skin_test_main.h"
 
 namespace {
 const QColor kKey(160, 160, 164);
@@ -61,9 +62,6 @@ void SeeThroughMaskTest::maskOfAWindow() {
     QVERIFY(window.mask().contains(QPoint(45, 18)));
 }
 
-int seeThroughMaskTest(int argc, char** argv) {
-    SeeThroughMaskTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+SKIN_TEST_MAIN(SeeThroughMaskTest)
 
 #include "see_through_mask_test.moc"

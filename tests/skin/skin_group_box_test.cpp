@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "render.h"
+#include "skin_test_main.h"
 #include "up_down_arrows.h"
 
 namespace {
@@ -77,9 +78,6 @@ void SkinGroupBoxTest::colours() {
     QVERIFY(countNear(image, downFace, qRgb(0, 0, 0), 100) > 3);
 }
 
-int skinGroupBoxTest(int argc, char** argv) {
-    SkinGroupBoxTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+SKIN_TEST_MAIN(SkinGroupBoxTest)
 
 #include "skin_group_box_test.moc"

@@ -5,6 +5,7 @@
 
 #include "render.h"
 #include "skin_group_box.h"
+#include "skin_test_main.h"
 
 namespace {
 
@@ -161,9 +162,6 @@ void SkinLabelTest::backgroundFollowsPalette() {
     QCOMPARE(renderAlone(label).pixel(corner), 0u);
 }
 
-int skinLabelTest(int argc, char** argv) {
-    SkinLabelTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+SKIN_TEST_MAIN(SkinLabelTest)
 
 #include "skin_label_test.moc"

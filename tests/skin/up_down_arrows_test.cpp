@@ -4,6 +4,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "skin_test_main.h"
+
 // A field with its arrows against its right edge, as on the window.
 class Field : public QWidget {
 public:
@@ -110,9 +112,6 @@ void UpDownArrowsTest::holdingRepeats() {
     QCOMPARE(field.edit->text(), released);
 }
 
-int upDownArrowsTest(int argc, char** argv) {
-    UpDownArrowsTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+SKIN_TEST_MAIN(UpDownArrowsTest)
 
 #include "up_down_arrows_test.moc"
