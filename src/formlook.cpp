@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QGuiApplication>
-#include <QIcon>
 #include <QLineEdit>
 
 #include "main.h"
@@ -44,7 +43,6 @@ void prepareBitrateBox(QComboBox* box) {
 void applyFormLook(TForm1* form) {
     form->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     form->move(277, 145);
-    form->setWindowIcon(QIcon(QStringLiteral(":/skin/mirandel-128.png")));
     setColours(form, QPalette::Window, kClMedGray);
     form->setAutoFillBackground(true);
     form->setFont(pixelFont(11));
