@@ -1,7 +1,5 @@
 #include "formlook.h"
 
-#include <QIcon>
-
 #include "colours_and_fonts.h"
 #include "main.h"
 #include "see_through_mask.h"
@@ -18,7 +16,6 @@ void styleCaption(SkinLabel* label, const QFont& font, const QColor& colour) {
 void applyFormLook(TForm1* form) {
     form->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     form->move(277, 145);
-    form->setWindowIcon(QIcon(QStringLiteral(":/skin/mirandel-128.png")));
     setColour(form, QPalette::Window, kClMedGray);
     form->setAutoFillBackground(true);
     form->setFont(pixelFont(11));

@@ -1,12 +1,14 @@
 // The program icon: a screen casting a rainbow beam onto a disc, plus its .ico encoding.
+#include <QBuffer>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPen>
 #include <QPolygonF>
 #include <QRadialGradient>
+#include <QSvgGenerator>
 #include <algorithm>
-#include <array>
 #include <cmath>
+#include <span>
 #include <vector>
 
 #include "paintkit.h"
@@ -15,58 +17,171 @@
 namespace skin {
 namespace {
 
-// All drawing happens on a 128-unit square scaled to the requested size.
-constexpr double kUnits = 128.0;
-const QPointF kDiscCentre(84, 84);
-constexpr double kDiscRadius = 40;
+// The artwork comes in two compositions, each on its own grid: the detailed one for
+// large sizes and a compact one, with a bigger screen and disc and fewer parts, that
+// still reads at 16 pixels. Each size places every edge on a whole pixel of its own
+// and draws its lines whole pixels wide, so nothing is a blurred copy of another size.
+const QColor kSpectrum[] = {QColor(235, 30, 30), QColor(255, 140, 0),  QColor(255, 235, 0),
+                            QColor(40, 200, 60), QColor(30, 110, 255), QColor(150, 50, 220)};
+const QColor kPrimaries[] = {QColor(235, 30, 30), QColor(255, 235, 0), QColor(30, 110, 255)};
 
-void paintDisc(QPainter& p) {
-    QRadialGradient gold(kDiscCentre - QPointF(14, 14), kDiscRadius * 1.5);
+struct Design {
+    double grid;  // units across the icon
+    QRectF screen, glass, neck, foot;
+    double screenRound, footRound;
+    double line;       // outline of the case, the stand and the disc, in units
+    double glassLine;  // dark rim round the picture; 0 for none
+    QPointF discCentre;
+    double discRadius, hubRadius, holeRadius;
+    QPointF beamFrom, beamTo;
+    double beamNear, beamFar;  // width of the whole beam at each end
+    std::span<const QColor> bands;
+};
+
+constexpr int kCompactBelow = 48;
+constexpr int kSvgSize = 128;
+constexpr int kBeamFrom = 20;  // below this the beam is a smudge between screen and disc
+
+const Design kDetailed{
+    .grid = 128,
+    .screen = QRectF(2.5, 4.5, 63, 53),
+    .glass = QRectF(10, 12, 48, 38),
+    .neck = QRectF(24.5, 54.5, 19, 13),
+    .foot = QRectF(12.5, 62.5, 43, 11),
+    .screenRound = 7.5,
+    .footRound = 4.5,
+    .line = 3,
+    .glassLine = 2,
+    .discCentre = QPointF(84, 84),
+    .discRadius = 41.5,
+    .hubRadius = 15,
+    .holeRadius = 6,
+    .beamFrom = QPointF(46, 38),
+    .beamTo = QPointF(72, 70),
+    .beamNear = 8.4,
+    .beamFar = 30,
+    .bands = kSpectrum,
+};
+
+// The screen fills most of the top left and the disc's hub stays clear of the stand.
+const Design kCompact{
+    .grid = 16,
+    .screen = QRectF(0, 1, 10, 7),
+    .glass = QRectF(1.4, 2.4, 7.2, 4.2),
+    .neck = QRectF(4, 8, 2, 1),
+    .foot = QRectF(2, 9, 6, 1.5),
+    .screenRound = 1,
+    .footRound = 0.5,
+    .line = 1,
+    .glassLine = 0,
+    .discCentre = QPointF(10.5, 10.5),
+    .discRadius = 5.5,
+    .hubRadius = 2.5,
+    .holeRadius = 0.6,
+    .beamFrom = QPointF(9, 4.5),
+    .beamTo = QPointF(13, 7.3),
+    .beamNear = 1.5,
+    .beamFar = 2.4,
+    .bands = kPrimaries,
+};
+
+// One size of the artwork, in pixels.
+struct Layout {
+    const Design& design;
+    double scale;  // pixels per unit
+    double line;   // whole pixels
+    double glassLine;
+
+    double px(double units) const { return std::round(units * scale); }
+    QRectF edges(const QRectF& r) const {
+        const double left = px(r.left()), top = px(r.top());
+        return QRectF(left, top, std::max(1.0, px(r.right()) - left),
+                      std::max(1.0, px(r.bottom()) - top));
+    }
+    // The path of a line `width` wide whose outer edge is the rectangle's edge.
+    static QRectF inset(const QRectF& r, double width) {
+        return r.adjusted(width / 2, width / 2, -width / 2, -width / 2);
+    }
+};
+
+Layout layoutFor(int size) {
+    const Design& d = size < kCompactBelow ? kCompact : kDetailed;
+    const double scale = size / d.grid;
+    const double glass = d.glassLine > 0 ? std::max(1.0, std::round(d.glassLine * scale)) : 0;
+    return Layout{d, scale, std::max(1.0, std::round(d.line * scale)), glass};
+}
+
+void paintDisc(QPainter& p, const Layout& l) {
+    const Design& d = l.design;
+    const QPointF centre = d.discCentre * l.scale;
+    const double radius = d.discRadius * l.scale - l.line / 2;
+    QRadialGradient gold(centre - QPointF(radius, radius) * 0.35, radius * 1.5);
     gold.setColorAt(0.0, QColor(255, 246, 150));
     gold.setColorAt(0.45, QColor(255, 214, 30));
     gold.setColorAt(1.0, QColor(214, 150, 0));
-    p.setPen(QPen(QColor(128, 82, 0), 3));
+    p.setPen(QPen(QColor(128, 82, 0), l.line));
     p.setBrush(gold);
-    p.drawEllipse(kDiscCentre, kDiscRadius, kDiscRadius);
+    p.drawEllipse(centre, radius, radius);
     // The clear hub ring and the spindle hole.
-    p.setPen(QPen(QColor(150, 110, 20), 2));
+    const double hubLine = std::max(1.0, std::round(l.line * 2 / 3));
+    const double hub = d.hubRadius * l.scale - hubLine / 2;
+    p.setPen(QPen(QColor(150, 110, 20), hubLine));
     p.setBrush(QColor(236, 232, 214));
-    p.drawEllipse(kDiscCentre, 14, 14);
+    p.drawEllipse(centre, hub, hub);
+    p.setPen(Qt::NoPen);
     p.setBrush(QColor(70, 60, 40));
-    p.drawEllipse(kDiscCentre, 5, 5);
+    p.drawEllipse(centre, d.holeRadius * l.scale, d.holeRadius * l.scale);
 }
 
-void paintScreen(QPainter& p) {
-    p.setPen(QPen(QColor(34, 36, 44), 3));
+void paintScreen(QPainter& p, const Layout& l) {
+    const Design& d = l.design;
+    p.setPen(QPen(QColor(34, 36, 44), l.line));
     p.setBrush(QColor(176, 180, 190));
-    p.drawRect(QRectF(26, 56, 16, 10));  // neck
-    p.drawRoundedRect(QRectF(14, 64, 40, 8), 3, 3);
-    p.drawRoundedRect(QRectF(4, 6, 60, 50), 6, 6);
-    QLinearGradient glass(QPointF(12, 12), QPointF(56, 48));
-    glass.setColorAt(0.0, QColor(120, 200, 255));
-    glass.setColorAt(1.0, QColor(20, 70, 170));
-    p.setPen(QPen(QColor(20, 24, 30), 2));
-    p.setBrush(glass);
-    p.drawRect(QRectF(11, 13, 46, 36));
+    p.drawRect(Layout::inset(l.edges(d.neck), l.line));
+    const double footRound = std::max(0.0, d.footRound * l.scale - l.line / 2);
+    p.drawRoundedRect(Layout::inset(l.edges(d.foot), l.line), footRound, footRound);
+    const double screenRound = std::max(0.0, d.screenRound * l.scale - l.line / 2);
+    p.drawRoundedRect(Layout::inset(l.edges(d.screen), l.line), screenRound, screenRound);
+    const QRectF glass = l.edges(d.glass);
+    QLinearGradient shine(glass.topLeft(), glass.bottomRight());
+    shine.setColorAt(0.0, QColor(120, 200, 255));
+    shine.setColorAt(1.0, QColor(20, 70, 170));
+    p.setBrush(shine);
+    if (l.glassLine > 0) {
+        p.setPen(QPen(QColor(20, 24, 30), l.glassLine));
+        p.drawRect(Layout::inset(glass, l.glassLine));
+    } else {
+        p.setPen(Qt::NoPen);
+        p.drawRect(glass);
+    }
 }
 
-// Six coloured bands fanning out from the screen onto the disc, beside the hub.
-void paintBeam(QPainter& p) {
-    static const std::array<QColor, 6> bands = {QColor(235, 30, 30),  QColor(255, 140, 0),
-                                                QColor(255, 235, 0),  QColor(40, 200, 60),
-                                                QColor(30, 110, 255), QColor(150, 50, 220)};
-    const QPointF from(46, 38);
-    const QPointF to(72, 70);
+// Coloured bands fanning out from the screen onto the disc, beside the hub.
+void paintBeam(QPainter& p, const Layout& l) {
+    const Design& d = l.design;
+    const QPointF from = d.beamFrom * l.scale;
+    const QPointF to = d.beamTo * l.scale;
     const QPointF dir = (to - from) / std::hypot(to.x() - from.x(), to.y() - from.y());
     const QPointF across(-dir.y(), dir.x());
+    const double count = static_cast<double>(d.bands.size());
+    const double near = d.beamNear * l.scale / count;
+    const double far = d.beamFar * l.scale / count;
     p.setPen(Qt::NoPen);
-    for (size_t i = 0; i < bands.size(); ++i) {
-        const double a = static_cast<double>(i) - 3.0;
-        const QPolygonF quad({from + across * (a * 1.4), from + across * ((a + 1) * 1.4),
-                              to + across * ((a + 1) * 5.0), to + across * (a * 5.0)});
-        p.setBrush(bands[i]);
+    for (size_t i = 0; i < d.bands.size(); ++i) {
+        const double a = static_cast<double>(i) - count / 2;
+        const QPolygonF quad({from + across * (a * near), from + across * ((a + 1) * near),
+                              to + across * ((a + 1) * far), to + across * (a * far)});
+        p.setBrush(d.bands[i]);
         p.drawPolygon(quad);
     }
+}
+
+void paintIconOn(QPainter& p, int size) {
+    const Layout layout = layoutFor(size);
+    p.setRenderHint(QPainter::Antialiasing);
+    paintDisc(p, layout);
+    paintScreen(p, layout);
+    if (size >= kBeamFrom) paintBeam(p, layout);
 }
 
 QRgb averageOf(const std::vector<QRgb>& colours, size_t begin, size_t end) {
@@ -175,13 +290,24 @@ QImage paintIcon(int size) {
     QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(size / kUnits, size / kUnits);
-    paintDisc(p);
-    paintScreen(p);
-    paintBeam(p);
+    paintIconOn(p, size);
     p.end();
     return img.convertToFormat(QImage::Format_ARGB32);
+}
+
+QByteArray paintIconSvg() {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    QSvgGenerator svg;
+    svg.setOutputDevice(&buffer);
+    svg.setSize(QSize(kSvgSize, kSvgSize));
+    svg.setViewBox(QRect(0, 0, kSvgSize, kSvgSize));
+    svg.setTitle(QStringLiteral("Mirandel"));
+    svg.setDescription(QStringLiteral("A screen casting a rainbow beam onto a disc"));
+    QPainter p(&svg);
+    paintIconOn(p, kSvgSize);
+    p.end();
+    return bytes;
 }
 
 QByteArray encodeIco256(const QImage& icon32) {

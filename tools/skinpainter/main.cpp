@@ -32,6 +32,12 @@ QByteArray encodePng(const QImage& img) {
     return bytes;
 }
 
+bool writeOne(const QString& path, const QByteArray& bytes) {
+    if (skin::writeFile(path, bytes)) return true;
+    std::fprintf(stderr, "skinpainter: cannot write %s\n", qPrintable(path));
+    return false;
+}
+
 bool writeAll(const QDir& dir) {
     const QImage icon32 = skin::paintIcon(32);
     const struct {
@@ -43,18 +49,24 @@ bool writeAll(const QDir& dir) {
         {"button_pressed.bmp", skin::encodeBmp24(skin::paintButton(true))},
         {"globe.bmp", skin::encodeBmp24(skin::paintGlobe())},
         {"mirandel.ico", skin::encodeIco256(icon32)},
-        {"mirandel.png", encodePng(icon32)},
-        {"mirandel-128.png", encodePng(skin::paintIcon(128))},
     };
     bool ok = true;
-    for (const auto& file : files) {
-        if (!skin::writeFile(dir.filePath(file.name), file.bytes)) {
-            std::fprintf(stderr, "skinpainter: cannot write %s\n",
-                         qPrintable(dir.filePath(file.name)));
-            ok = false;
-        }
-    }
+    for (const auto& file : files) ok = writeOne(dir.filePath(file.name), file.bytes) && ok;
     return ok;
+}
+
+// The icon at every size for the window and the icon theme, and scalable.
+bool writeIcons(const QDir& dir) {
+    if (!dir.mkpath(QStringLiteral("icons"))) {
+        std::fprintf(stderr, "skinpainter: cannot create %s\n", qPrintable(dir.filePath("icons")));
+        return false;
+    }
+    bool ok = true;
+    for (int size : skin::kIconSizes) {
+        const QString name = QStringLiteral("icons/mirandel-%1.png").arg(size);
+        ok = writeOne(dir.filePath(name), encodePng(skin::paintIcon(size))) && ok;
+    }
+    return writeOne(dir.filePath(QStringLiteral("icons/mirandel.svg")), skin::paintIconSvg()) && ok;
 }
 
 }  // namespace
@@ -73,5 +85,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!fontsPresent()) return 1;
-    return writeAll(dir) ? 0 : 1;
+    const bool pictures = writeAll(dir);
+    const bool icons = writeIcons(dir);
+    return pictures && icons ? 0 : 1;
 }

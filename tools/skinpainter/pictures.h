@@ -14,8 +14,12 @@ QImage paintBackground();
 QImage paintButton(bool pressed);
 QImage paintGlobe();
 
+// The sizes the icon is drawn at, each on its own pixel grid.
+inline constexpr int kIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 // The icon with a transparent surround, drawn for a square of `size` pixels.
 QImage paintIcon(int size);
+// The detailed icon as SVG, painted by the same calls as the pictures.
+QByteArray paintIconSvg();
 // A one-image .ico: 32 x 32, 256-colour palette, 1-bit transparency mask.
 QByteArray encodeIco256(const QImage& icon32);
 

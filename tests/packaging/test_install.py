@@ -1,0 +1,197 @@
+"""Installing Mirandel like any desktop program.
+
+The menu entry and the metainfo validate; an install into a scratch root holds
+every file and validates as a tree; the Debian package holds the same files,
+depends on what the window needs, and its unpacked program maps a window whose
+icon is the committed drawings at every size and whose class is the one the
+menu entry names.
+
+Usage: test_install.py BUILD-DIR APP-ID ICON-SIZES (comma-separated)
+"""
+
+import configparser
+import glob
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+import harness  # noqa: E402
+from harness import REPO, WAIT  # noqa: E402
+
+BUILD, APP_ID, SIZES = sys.argv[1], sys.argv[2], [int(s) for s in sys.argv[3].split(",")]
+DESKTOP_FILE = os.path.join(REPO, "packaging", APP_ID + ".desktop")
+METAINFO_FILE = os.path.join(REPO, "packaging", APP_ID + ".metainfo.xml")
+ICONS = os.path.join(REPO, "resources", "icons")
+
+
+def run(*args, env=None):
+    return subprocess.run(args, capture_output=True, text=True, timeout=WAIT, env=env,
+                          stdin=subprocess.DEVNULL)
+
+
+def scratch():
+    folder = tempfile.mkdtemp(prefix="mirandel-install-")
+    harness._scratch.append(folder)  # removed by harness.main on the way out
+    return folder
+
+
+def installed_files():
+    """Every file an install under /usr holds, relative to the root."""
+    share = "usr/share"
+    theme = f"{share}/icons/hicolor"
+    return sorted([
+        "usr/bin/mirandel",
+        f"{share}/applications/{APP_ID}.desktop",
+        f"{share}/metainfo/{APP_ID}.metainfo.xml",
+        f"{share}/doc/mirandel/copyright",
+        f"{theme}/scalable/apps/{APP_ID}.svg",
+    ] + [f"{theme}/{n}x{n}/apps/{APP_ID}.png" for n in SIZES])
+
+
+def desktop_entry():
+    parser = configparser.ConfigParser(interpolation=None)
+    parser.optionxform = str  # keys are case-sensitive
+    parser.read(DESKTOP_FILE, encoding="utf-8")
+    return parser["Desktop Entry"]
+
+
+def premultiplied(argb):
+    """(a, r, g, b) with the colour scaled by alpha, as a window icon is kept on the way."""
+    a, r, g, b = argb
+    return (a, r * a // 255, g * a // 255, b * a // 255)
+
+
+def png_pixels(path):
+    raw = subprocess.run(["convert", path, "-depth", "8", "rgba:-"], capture_output=True,
+                         check=True, timeout=WAIT, stdin=subprocess.DEVNULL).stdout
+    return [(raw[i + 3], raw[i], raw[i + 1], raw[i + 2]) for i in range(0, len(raw), 4)]
+
+
+def window_icons(desktop, window):
+    """{size: [(a, r, g, b), ...]} from the window's _NET_WM_ICON."""
+    out = desktop.run("xprop", "-id", str(window), "-len", "100000000", "-notype",
+                      "-f", "_NET_WM_ICON", "32c", "_NET_WM_ICON").stdout
+    if "=" not in out:
+        return {}
+    values = [int(v) for v in out.split("=", 1)[1].split(",")]
+    icons, i = {}, 0
+    while i + 2 <= len(values):
+        width, height = values[i], values[i + 1]
+        pixels = values[i + 2:i + 2 + width * height]
+        icons[width] = [((p >> 24) & 255, (p >> 16) & 255, (p >> 8) & 255, p & 255)
+                        for p in pixels]
+        i += 2 + width * height
+    return icons
+
+
+class MetadataTest(unittest.TestCase):
+
+    def test_menu_entry_validates_silently(self):
+        # desktop-file-validate exits 0 on errors too: any word from it is a failure. Hints
+        # stay off, as the entry belongs in two menus on purpose (video and utilities).
+        check = run("desktop-file-validate", "--no-hints", DESKTOP_FILE)
+        self.assertEqual((check.returncode, check.stdout + check.stderr), (0, ""))
+
+    def test_menu_entry_starts_the_installed_program_with_its_icon(self):
+        entry = desktop_entry()
+        self.assertEqual(entry["Exec"].split()[0], "mirandel")
+        self.assertEqual(entry["Icon"], APP_ID)
+        self.assertEqual(entry["Terminal"], "false")
+
+    def test_metainfo_validates(self):
+        check = run("appstreamcli", "validate", "--no-net", METAINFO_FILE)
+        self.assertEqual(check.returncode, 0, check.stdout + check.stderr)
+
+    def test_committed_icons_are_what_the_generator_draws(self):
+        out = scratch()
+        painter = run(os.path.join(BUILD, "tools", "skinpainter", "skinpainter"), out,
+                      env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
+        self.assertEqual(painter.returncode, 0, painter.stderr)
+        drawn = sorted(os.listdir(os.path.join(out, "icons")))
+        self.assertEqual(drawn, sorted(os.listdir(ICONS)))
+        for name in drawn:
+            with self.subTest(icon=name), open(os.path.join(out, "icons", name), "rb") as new, \
+                    open(os.path.join(ICONS, name), "rb") as old:
+                self.assertTrue(new.read() == old.read(),
+                                f"resources/icons/{name} is stale: run skinpainter resources/")
+
+
+class InstallTreeTest(unittest.TestCase):
+
+    def test_install_holds_every_file_and_validates(self):
+        root = scratch()
+        install = run("cmake", "--install", BUILD, "--prefix", "/usr",
+                      env=dict(os.environ, DESTDIR=root))
+        self.assertEqual(install.returncode, 0, install.stdout + install.stderr)
+        found = sorted(os.path.relpath(os.path.join(folder, name), root)
+                       for folder, _, names in os.walk(root) for name in names)
+        self.assertEqual(found, installed_files())
+        check = run("appstreamcli", "validate-tree", "--no-net", root)
+        self.assertEqual(check.returncode, 0, check.stdout + check.stderr)
+
+
+class PackageTest(harness.DesktopTest):
+
+    @classmethod
+    def setUpClass(cls):
+        out = scratch()
+        made = run("cpack", "--config", os.path.join(BUILD, "CPackConfig.cmake"), "-G", "DEB",
+                   "-B", out)
+        packages = glob.glob(os.path.join(out, "*.deb"))
+        if made.returncode != 0 or len(packages) != 1:
+            raise AssertionError(f"cpack made {packages}:\n{made.stdout}{made.stderr}")
+        cls.package = packages[0]
+        super().setUpClass()
+
+    def test_holds_every_file(self):
+        listing = run("dpkg-deb", "--contents", self.package)
+        self.assertEqual(listing.returncode, 0, listing.stderr)
+        # Lines end in the path, "./usr/..."; folders end in "/".
+        files = sorted(line.split()[-1][2:] for line in listing.stdout.splitlines()
+                       if not line.endswith("/"))
+        self.assertEqual(files, installed_files())
+
+    def test_depends_on_the_libraries_and_the_font(self):
+        fields = run("dpkg-deb", "--field", self.package, "Package", "Version", "Section",
+                     "Maintainer", "Depends").stdout
+        depends = [d.split()[0] for d in fields.split("Depends:", 1)[1].split(",")]
+        for needed in ("fonts-liberation", "libqt6widgets6", "libqt6gui6", "libc6"):
+            with self.subTest(package=needed):
+                self.assertIn(needed, depends)
+        self.assertIn("Package: mirandel", fields)
+        self.assertIn("Section: video", fields)
+
+    def test_unpacked_program_maps_with_its_icon_and_class(self):
+        root = scratch()
+        unpack = run("dpkg-deb", "-x", self.package, root)
+        self.assertEqual(unpack.returncode, 0, unpack.stderr)
+        app = self.start_app_at(os.path.join(root, "usr", "bin", "mirandel"))
+
+        wm_class = self.desktop.run("xprop", "-id", str(app.window), "WM_CLASS").stdout
+        instance, klass = [part.strip().strip('"') for part in wm_class.split("=", 1)[1].split(",")]
+        self.assertEqual((instance, klass), ("mirandel", desktop_entry()["StartupWMClass"]))
+
+        icons = window_icons(self.desktop, app.window)
+        self.assertEqual(sorted(icons), SIZES)
+        for size in SIZES:
+            with self.subTest(size=size):
+                drawn = png_pixels(os.path.join(ICONS, f"mirandel-{size}.png"))
+                shown = icons[size]
+                # Qt keeps the icon premultiplied: colours may move by one level.
+                off = [i for i, (a, b) in enumerate(zip(map(premultiplied, drawn),
+                                                        map(premultiplied, shown)))
+                       if max(abs(x - y) for x, y in zip(a, b)) > 1]
+                self.assertEqual(len(shown), len(drawn))
+                self.assertEqual(off[:5], [], f"{len(off)} pixels differ from the drawing")
+
+    def start_app_at(self, program):
+        app = self.desktop.launch(program, tempfile.mkdtemp(prefix="work-", dir=self.desktop.tmp))
+        self.addCleanup(app.stop)
+        return app
+
+
+if __name__ == "__main__":
+    harness.main()
