@@ -4,6 +4,7 @@
 #include <cstdint>
 
 // Puts all captions and hints of language n (1 German, 2 English) on Form1
-// and translates a shown refusal text; any other n changes nothing.
+// with the accessible names and descriptions that go with them, and translates a
+// shown refusal text; any other n changes nothing.
 // Leaves Language alone: the callers set it.
 void ApplyLanguage(std::int32_t n);
