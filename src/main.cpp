@@ -137,7 +137,7 @@ void TForm1::prepareAccessibility() {
     // Nor does it read the disc type that a key chose.
     connect(cb_Medium, &QComboBox::activated, this,
             [this] { announceValue(cb_Medium, cb_Medium->currentText()); });
-    describeByHints(this);
+    nameForAssistiveTechnology(1);  // the designed texts are German; FormCreate may change them
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {

@@ -227,6 +227,11 @@ void ApplyLanguage(std::int32_t n) {
     applyHints(f, texts);
     translateRefusal(f, n);
     applyFieldHints(f, texts);
-    applyAccessibleNames(f, n == 1 ? kGermanNames : kEnglishNames);
-    describeByHints(f);
+    nameForAssistiveTechnology(n);
+}
+
+void nameForAssistiveTechnology(std::int32_t n) {
+    if ((n != 1 && n != 2) || !Form1) return;
+    applyAccessibleNames(Form1, n == 1 ? kGermanNames : kEnglishNames);
+    describeByHints(Form1);
 }

@@ -8,3 +8,7 @@
 // shown refusal text; any other n changes nothing.
 // Leaves Language alone: the callers set it.
 void ApplyLanguage(std::int32_t n);
+
+// Only the accessible names and descriptions of language n, for the designed
+// texts (German) that stay when no language can be applied.
+void nameForAssistiveTechnology(std::int32_t n);

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QLocalServer>
 #include <QMenu>
 #include <QTest>
 
@@ -283,6 +284,20 @@ private slots:
                 labels |= target->object() == value;
             QVERIFY2(labels, qPrintable(caption->objectName()));
         }
+    }
+
+    // Also when the settings file cannot be read and the designed texts stay.
+    void namesWithoutALanguageApplied() {
+        QLocalServer socket;
+        QVERIFY(socket.listen(m_fixture->settingsPath()));
+        m_form = m_fixture->start();
+        QCOMPARE(Language, 0);
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_form->ed_Anz2->accessibleName(),
+                 QStringLiteral("Zweite Audiogruppe: Anzahl der Spuren"));
+        QCOMPARE(m_form->Label1->accessibleName(), QStringLiteral("Länge in Minuten"));
+        QVERIFY(!nameless(m_form->cb_Medium).isEmpty());
+        QVERIFY(!nameless(m_form->cb_Medium).contains(u'\r'));
     }
 
     // A hint's line breaks are spaces for a screen reader; the hint window keeps them.
