@@ -112,7 +112,7 @@ void TForm1::connectHandlers() {
     QCoreApplication::instance()->installEventFilter(new HintRule(this));
 }
 
-// Names come with the language (ApplyLanguage); this is what does not change.
+// What assistive technology needs beyond the language's names (ApplyLanguage).
 void TForm1::prepareAccessibility() {
     for (QWidget* face : std::initializer_list<QWidget*>{Image1, Shape1, Shape2, Rechnen1, Rechnen2,
                                                          Ende1, Ende2, UpDown1, UpDown2}) {
@@ -134,9 +134,10 @@ void TForm1::prepareAccessibility() {
     setAccessiblePress(
         World, QAccessible::Link, [this] { WorldClick(); }, QStringLiteral("F1"));
     m_announcer = new Announcer(this);
-    // Nor does it read the disc type that a key chose.
+    // A screen reader does not read the disc type that a key chose: say it.
     connect(cb_Medium, &QComboBox::activated, this,
             [this] { announceValue(cb_Medium, cb_Medium->currentText()); });
+    connect(cb_Medium, &QComboBox::currentIndexChanged, this, &nameDiscType);
     nameForAssistiveTechnology(1);  // the designed texts are German; FormCreate may change them
 }
 

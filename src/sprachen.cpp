@@ -233,5 +233,12 @@ void ApplyLanguage(std::int32_t n) {
 void nameForAssistiveTechnology(std::int32_t n) {
     if ((n != 1 && n != 2) || !Form1) return;
     applyAccessibleNames(Form1, n == 1 ? kGermanNames : kEnglishNames);
+    nameDiscType();
     describeByHints(Form1);
+}
+
+void nameDiscType() {
+    if (!Form1) return;
+    Form1->Label7->setAccessibleName(Form1->cb_Medium->accessibleName() + QLatin1String(": ") +
+                                     Form1->cb_Medium->currentText());
 }

@@ -12,3 +12,7 @@ void ApplyLanguage(std::int32_t n);
 // Only the accessible names and descriptions of language n, for the designed
 // texts (German) that stay when no language can be applied.
 void nameForAssistiveTechnology(std::int32_t n);
+
+// The disc type's label also says the disc chosen: a screen reader reads no value
+// of that list when it gets the focus. Call after each change of the choice.
+void nameDiscType();

@@ -21,7 +21,7 @@ TAB_ROUND_GERMAN = [
     "Erste Audiogruppe: Bitrate in kbps editable combo box.",
     "Zweite Audiogruppe: Anzahl der Spuren text.",
     "Zweite Audiogruppe: Bitrate in kbps editable combo box.",
-    "Medientyp combo box.",
+    "Medientyp: DVD-R 4,37 GB combo box.",
     "Größe des Zusatzmaterials in MB text.",
     "Länge in Minuten text.",
 ]

@@ -114,6 +114,7 @@ private slots:
         QTest::keyClick(m_form->cb_Medium, Qt::Key_Down);
         QCOMPARE(m_heard.size(), 2);
         QCOMPARE(m_heard.last(), QStringLiteral("Medientyp|CD-R 800 MB"));
+        QCOMPARE(m_form->Label7->accessibleName(), QStringLiteral("Medientyp: CD-R 800 MB"));
     }
 
     void resultsAreAnnouncedWithTheirCaptions_data() {
@@ -233,7 +234,13 @@ private slots:
                     if (label->role() == QAccessible::StaticText)
                         spoken = label->text(QAccessible::Name);
                 }
-                QCOMPARE(spoken, input->accessibleName());
+                // The disc type's label adds the disc chosen, since no value is read.
+                if (input == m_form->cb_Medium)
+                    QCOMPARE(spoken,
+                             input->accessibleName() + ": " + m_form->cb_Medium->currentText());
+                else
+                    QCOMPARE(spoken, input->accessibleName());
+                spoken = input->accessibleName();
                 names << spoken;
             }
             QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), inputs.size());
