@@ -1,13 +1,17 @@
 #include "main.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QShortcut>
+#include <QTimer>
 #include <QUrl>
 #include <QWindow>
 
@@ -18,6 +22,7 @@
 #include "keyed_picture.h"
 #include "round_shape.h"
 #include "settingsfile.h"
+#include "skin_accessibility.h"
 #include "skin_label.h"
 #include "sprachen.h"
 #include "up_down_arrows.h"
@@ -38,6 +43,7 @@ bool isWayland() { return QGuiApplication::platformName().startsWith(QLatin1Stri
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     Form1 = this;
+    installSkinAccessibility();  // before the components: their interfaces are kept from the first
     setupUi(this);
     // A form file cannot keep a carriage return, the hints' line break: it holds LF.
     for (QWidget* component : findChildren<QWidget*>()) {
@@ -48,6 +54,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     applyFormLook(this);
     connectHandlers();
     prepareFields();
+    prepareAccessibility();
     FormCreate();
 }
 
@@ -91,14 +98,93 @@ void TForm1::connectHandlers() {
         if (component->window() == this) component->installEventFilter(this);  // no popups
     }
 
+    // The keyboard's way to what only the mouse reached; Return is in eventFilter.
+    // None of these keys does anything in a field.
+    const auto addShortcut = [this](QKeyCombination keys, void (TForm1::*handler)()) {
+        auto* shortcut = new QShortcut(QKeySequence(keys), this);
+        shortcut->setAutoRepeat(false);
+        connect(shortcut, &QShortcut::activated, this, handler);
+    };
+    addShortcut(Qt::CTRL | Qt::Key_Q, &TForm1::lb_EndeMouseUp);
+    addShortcut(QKeyCombination(Qt::Key_F10), &TForm1::openLanguageMenu);
+    addShortcut(QKeyCombination(Qt::Key_F1), &TForm1::WorldClick);
+
     QCoreApplication::instance()->installEventFilter(new HintRule(this));
+}
+
+// What assistive technology needs beyond the language's names (ApplyLanguage).
+void TForm1::prepareAccessibility() {
+    for (QWidget* face : std::initializer_list<QWidget*>{Image1, Shape1, Shape2, Rechnen1, Rechnen2,
+                                                         Ende1, Ende2, UpDown1, UpDown2}) {
+        setDecorative(face);  // the arrows too: the count fields' Up/Down keys step
+    }
+    // Labels for the fields; ApplyLanguage gives them the fields' names.
+    Label1->setBuddy(ed_Laenge);
+    Label11->setBuddy(comb_bps1);
+    Label12->setBuddy(comb_bps2);
+    Label7->setBuddy(cb_Medium);
+    Label5->setBuddy(ed_Menu);
+    Label3->setBuddy(lb_Film);
+    Label2->setBuddy(lb_Speicher);
+    Label10->setBuddy(lb_Bitrate);
+    setAccessiblePress(
+        lb_Rechnen, QAccessible::Button, [this] { lb_RechnenMouseUp(); }, QStringLiteral("Return"));
+    setAccessiblePress(
+        lb_Ende, QAccessible::Button, [this] { lb_EndeMouseUp(); }, QStringLiteral("Ctrl+Q"));
+    setAccessiblePress(
+        World, QAccessible::Link, [this] { WorldClick(); }, QStringLiteral("F1"));
+    m_announcer = new Announcer(this);
+    // A screen reader does not read the disc type that a key chose: say it.
+    connect(cb_Medium, &QComboBox::activated, this,
+            [this] { announceValue(cb_Medium, cb_Medium->currentText()); });
+    connect(cb_Medium, &QComboBox::currentIndexChanged, this, &nameDiscType);
+    nameForAssistiveTechnology(1);  // the designed texts are German; FormCreate may change them
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonRelease) {
         return routeRelease(watched, static_cast<QMouseEvent*>(event));
     }
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (calculatesOnKey(watched, key)) lb_RechnenMouseUp();  // the field has no use for it
+        // A screen reader does not read a count that the arrows' key rule rewrote: say
+        // it once the key has done its work, also when it stayed at an end.
+        if ((watched == ed_Anz1 || watched == ed_Anz2) &&
+            (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
+            auto* field = static_cast<QLineEdit*>(watched);
+            QTimer::singleShot(0, field, [this, field] { announceValue(field, field->text()); });
+        }
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+// Return or keypad Enter in an input field, seen once: by the field that has the focus,
+// not again by the parents it travels on to.
+bool TForm1::calculatesOnKey(QObject* watched, const QKeyEvent* event) const {
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) return false;
+    if (event->modifiers() & ~Qt::KeypadModifier) return false;
+    if (watched != QApplication::focusWidget()) return false;
+    return qobject_cast<QLineEdit*>(watched) || qobject_cast<QComboBox*>(watched);
+}
+
+// Under the field with the focus, the checked language current, for Up/Down and Return.
+void TForm1::openLanguageMenu() {
+    const QWidget* at = focusWidget() ? focusWidget() : this;
+    PopupMenu1->popup(at->mapToGlobal(QPoint(0, at->height())));
+    PopupMenu1->setActiveAction(English1->isChecked() ? English1 : Deutsch1);
+}
+
+void TForm1::announceValue(QWidget* field, const QString& value) {
+    if (field->hasFocus()) m_announcer->announce(field->accessibleName(), value);
+}
+
+// The results in screen order, each after its caption.
+void TForm1::announceResults() {
+    const QStringList results = {Label3->text() + u' ' + lb_Film->text(),
+                                 Label2->text() + u' ' + lb_Speicher->text(),
+                                 Label10->text() + u' ' + lb_Bitrate->text()};
+    m_announcer->announce(GroupBox6->title(), results.join(QLatin1String(", ")));
 }
 
 // Qt grabs the mouse for every button, but only the left one captures: a
@@ -170,6 +256,7 @@ void TForm1::lb_RechnenMouseUp() {
     const QColor colour = result->fits ? kClGray : kClRed;
     setColour(lb_Film, QPalette::Window, colour);
     setColour(lb_Bitrate, QPalette::Window, colour);
+    announceResults();
 }
 
 void TForm1::lb_EndeMouseDown() { Ende2->show(); }

@@ -16,6 +16,8 @@
 #include "calculator.h"
 #include "ui_main.h"
 
+class Announcer;
+class QKeyEvent;
 class QMouseEvent;
 
 // The components are the form's members, reached directly by their names.
@@ -55,7 +57,14 @@ protected:
 private:
     void connectHandlers();
     void prepareFields();
+    void prepareAccessibility();
     bool routeRelease(QObject* watched, QMouseEvent* event);
+    bool calculatesOnKey(QObject* watched, const QKeyEvent* event) const;
+    void openLanguageMenu();
+    void announceResults();
+    void announceValue(QWidget* field, const QString& value);
+
+    Announcer* m_announcer = nullptr;
 };
 
 // The one window, set as soon as its creation begins.

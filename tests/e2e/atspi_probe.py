@@ -6,9 +6,10 @@ from outside.
 
   atspi_probe.py tree PID    the application's accessible tree, one list of nodes
   atspi_probe.py watch PID   one line per focus change and per menu shown, until killed
+  atspi_probe.py press PID ROLE NAME   runs the press action of that node; prints true/false
 
-A node is {"role", "name", "states", "x", "y", "w", "h", "depth"} in screen
-pixels, plus "text" for text fields. Popup menus are not in the tree (a screen
+A node is {"role", "name", "description", "states", "actions", "x", "y", "w", "h",
+"depth"} in screen pixels, plus "text" for text fields. Popup menus are not in the tree (a screen
 reader learns of them from events), hence "watch".
 """
 
@@ -30,10 +31,16 @@ def describe(node, depth=0):
     out = {
         "role": node.getRoleName(),
         "name": node.name or "",
+        "description": node.description or "",
         "states": sorted(pyatspi.stateToString(s) for s in node.getState().getStates()),
         "x": x, "y": y, "w": w, "h": h,
         "depth": depth,
     }
+    try:
+        action = node.queryAction()
+        out["actions"] = [action.getName(i) for i in range(action.nActions)]
+    except NotImplementedError:
+        out["actions"] = []
     if out["role"] == "text":
         try:
             out["text"] = node.queryText().getText(0, -1)
@@ -54,13 +61,32 @@ def walk(node, depth, out):
             walk(child, depth + 1, out)
 
 
-def tree(pid):
-    out = []
+def application(pid):
     for app in pyatspi.Registry.getDesktop(0):
         if app is not None and app.get_process_id() == pid:
-            walk(app, 0, out)
-            break
+            return app
+    return None
+
+
+def tree(pid):
+    out = []
+    app = application(pid)
+    if app is not None:
+        walk(app, 0, out)
     json.dump(out, sys.stdout)
+
+
+def press(pid, role, name):
+    app = application(pid)
+    node = app and pyatspi.findDescendant(
+        app, lambda n: n.getRoleName() == role and n.name == name)
+    done = False
+    if node is not None:
+        action = node.queryAction()
+        for i in range(action.nActions):
+            if action.getName(i).lower() == "press":
+                done = bool(action.doAction(i))
+    json.dump(done, sys.stdout)
 
 
 def watch(pid):
@@ -90,4 +116,4 @@ def watch(pid):
 
 
 if __name__ == "__main__":
-    {"tree": tree, "watch": watch}[sys.argv[1]](int(sys.argv[2]))
+    {"tree": tree, "watch": watch, "press": press}[sys.argv[1]](int(sys.argv[2]), *sys.argv[3:])

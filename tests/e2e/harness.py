@@ -354,6 +354,12 @@ class App:
         except AssertionError:
             raise AssertionError(f"the accessibility probe keeps failing:\n{probe.error}") from None
 
+    def press(self, role, name):
+        """Runs the press action of the node of that role and name, as a screen reader does."""
+        run = self.desktop.run(PYTHON, PROBE, "press", str(self.proc.pid), role, name, check=False)
+        if run.stdout.strip() != "true":
+            raise AssertionError(f"no press action on the {role} {name!r}: {run.stderr}")
+
     def wait_accessible(self, predicate, what, timeout=WAIT):
         return wait_for(lambda: next((n for n in self.accessibles() if predicate(n)), None),
                         what, timeout)

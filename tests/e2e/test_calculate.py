@@ -121,6 +121,43 @@ class CalculateTest(harness.DesktopTest):
                 app.click(ax + 8, ay + 16)
                 app.wait_text("text", *field[:2], "0", key="text")
 
+    def test_a_screen_reader_finds_named_fields_and_buttons_it_can_press(self):
+        app = self.start_app()
+        nodes = app.accessibles()
+        # Nothing is unnamed but the parts Qt builds into a combo box (its list, its edit).
+        parents = []
+        for node in nodes:
+            del parents[node["depth"]:]
+            node["parent"] = parents[-1]["role"] if parents else None
+            parents.append(node)
+        self.assertEqual([n for n in nodes if not n["name"] and n["parent"] != "combo box"], [])
+        by_name = {n["name"]: n for n in nodes}
+        for name, role in [("Länge in Minuten", "text"),
+                           ("Erste Audiogruppe: Anzahl der Spuren", "text"),
+                           ("Zweite Audiogruppe: Anzahl der Spuren", "text"),
+                           ("Größe des Zusatzmaterials in MB", "text"),
+                           ("Rechnen", "push button"), ("Ende", "push button"),
+                           ("Mirandel-Homepage", "link")]:
+            with self.subTest(name=name):
+                self.assertIn(name, by_name)
+                self.assertEqual(by_name[name]["role"], role)
+                if role != "text":
+                    self.assertEqual([a.lower() for a in by_name[name]["actions"]], ["press"])
+        extras = by_name["Größe des Zusatzmaterials in MB"]["description"]
+        self.assertTrue(extras.endswith("oder Bonusmaterial."), extras)
+        self.assertNotIn("\r", extras)
+
+        app.click(*middle(LENGTH))
+        app.key("ctrl+a")
+        app.type("90")
+        app.wait_text("text", *LENGTH[:2], "90", key="text")
+        app.press("push button", "Rechnen")
+        app.wait_text("label", *FILM, "4474.9 MB")
+        app.press("push button", "Ende")
+        self.assertEqual(app.wait_exit(), 0)
+        with open(os.path.join(app.workdir, "Mirandel.ini"), "rb") as f:
+            self.assertEqual(f.read(), b"[Language]\r\n1\r\n")
+
     def test_worked_example(self):
         app = self.start_app()
         app.wait_text("label", *FILM, "0 MB")

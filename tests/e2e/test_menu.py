@@ -66,7 +66,7 @@ class MenuTest(harness.DesktopTest):
             events.wait_heard()
             menu = self.open_menu(app, events, BACKGROUND[0])
             app.choose(menu, "English")
-            app.wait_text("label", *CALCULATE, "Calculate")
+            app.wait_text("push button", *CALCULATE, "Calculate")
             menu = self.open_menu(app, events, BACKGROUND[0])
             self.assertEqual(checked(menu), {"Deutsch": False, "English": True})
             self.close_menu(app)
@@ -74,8 +74,8 @@ class MenuTest(harness.DesktopTest):
         self.assertEqual(self.settings(app), b"[Language]\r\n2\r\n")
 
         again = self.start_app(app.workdir)
-        again.wait_text("label", *CALCULATE, "Calculate")
-        again.wait_text("label", *QUIT, "Quit")
+        again.wait_text("push button", *CALCULATE, "Calculate")
+        again.wait_text("push button", *QUIT, "Quit")
         with again.events() as events:
             events.wait_heard()
             menu = self.open_menu(again, events, BACKGROUND[0])
@@ -83,7 +83,7 @@ class MenuTest(harness.DesktopTest):
 
     def test_quit_ends_the_program_and_keeps_german(self):
         app = self.start_app()
-        app.wait_text("label", *QUIT, "Ende")
+        app.wait_text("push button", *QUIT, "Ende")
         self.quit(app)
         self.assertEqual(self.settings(app), b"[Language]\r\n1\r\n")
 

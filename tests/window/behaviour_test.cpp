@@ -30,15 +30,6 @@ protected:
 
 }  // namespace
 
-// Records what the globe asks the desktop to open.
-class UrlRecorder : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened << url; }
-};
-
 class BehaviourTest : public QObject {
     Q_OBJECT
 

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <memory>
 
 #include "main.h"
@@ -44,4 +45,13 @@ private:
     QString m_previous;
     QTemporaryDir m_folder;
     std::unique_ptr<TForm1> m_form;
+};
+
+// Records what the program asks the desktop to open (QDesktopServices::setUrlHandler).
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
 };
