@@ -580,16 +580,24 @@ class OpenboxDesktop(Desktop):
 
     def start_session(self):
         super().start_session()
-        display = self.env["DISPLAY"]
         self.session_process("openbox", ["openbox", "--sm-disable"])
         wait_for(lambda: "window id #" in self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK",
                                                     check=False).stdout, "openbox to manage")
         if self.compositing:
-            self.session_process("picom",
-                                 ["picom", "--backend", "xrender", "--config", "/dev/null"])
-            wait_for(lambda: selection_owned(display, "_NET_WM_CM_S0"), "picom to compose")
-            wait_for(lambda: self.shows_desktop(self.screenshot().pixel(5, 5)),
-                     "picom to paint the desktop")
+            self.start_compositor()
+
+    def start_compositor(self):
+        self.picom = self.session_process(
+            "picom", ["picom", "--backend", "xrender", "--config", "/dev/null"])
+        wait_for(lambda: selection_owned(self.env["DISPLAY"], "_NET_WM_CM_S0"), "picom to compose")
+        wait_for(lambda: self.shows_desktop(self.screenshot().pixel(5, 5)),
+                 "picom to paint the desktop")
+
+    def stop_compositor(self):
+        self._sessions.remove(self.picom)
+        end_process(self.picom)
+        wait_for(lambda: not selection_owned(self.env["DISPLAY"], "_NET_WM_CM_S0"),
+                 "picom to let go")
 
 
 class WestonDesktop(Desktop):

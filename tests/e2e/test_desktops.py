@@ -1,6 +1,9 @@
 """The window where windows are composed, and under a window manager: see-through
 corners, the panel's own pixels, right-clicks and dragging, as the user sees them."""
 
+import os
+import tempfile
+
 import harness
 from harness import OpenboxDesktop, WestonDesktop, wait_for
 
@@ -8,6 +11,8 @@ from harness import OpenboxDesktop, WestonDesktop, wait_for
 CORNERS = [(1, 1), (493, 1), (1, 406), (493, 406)]
 BACKGROUND = [(20, 200), (250, 80)]
 DISC = (120, 182, 114, 21)
+QUIT = (337, 374)
+GLOBE = (460, 372)
 # Beside the pointer's picture, where a menu opened at the pointer lies.
 MENU_AREA = (20, 4, 40, 10)
 
@@ -30,13 +35,25 @@ class Checks:
         app.park_pointer()
         return self.desktop.screenshot()
 
-    def test_corners_show_the_desktop_and_the_panel_its_pictures(self):
-        app = self.start_app()
+    def check_shows_the_window(self, app):
+        """The see-through points show the desktop, the others the window's own pixels
+        (after a repaint that may still be on its way)."""
         left, top = app.position()
         picture = harness.reference_picture()
-        hidden, changed = picture.differences(self.see(app), left, top, self.desktop)
-        self.assertEqual(hidden[:5], [], f"{len(hidden)} see-through points hide the desktop")
-        self.assertEqual(changed[:5], [], f"{len(changed)} points of the panel differ")
+        found = []
+
+        def clean():
+            found[:] = picture.differences(self.see(app), left, top, self.desktop)
+            return not any(found)
+        try:
+            wait_for(clean, "the screen to show the window", timeout=10)
+        except AssertionError:
+            hidden, changed = found
+            self.fail(f"{len(hidden)} see-through points hide the desktop {hidden[:3]}, "
+                      f"{len(changed)} points of the panel differ {changed[:3]}")
+
+    def test_corners_show_the_desktop_and_the_panel_its_pictures(self):
+        self.check_shows_the_window(self.start_app())
 
     def test_right_click_opens_the_menu_on_the_background_not_in_a_corner(self):
         app = self.start_app()
@@ -71,9 +88,41 @@ class Checks:
                                  (4, 4, w - 8, 20)), "the list of discs")
         app.key("Escape")
 
+    def test_the_globe_opens_the_home_page(self):
+        opened = os.path.join(self.desktop.tmp, "opened-%d" % id(self))
+        browser = os.path.join(self.desktop.tmp, "browser")
+        with open(browser, "w") as f:
+            f.write('#!/bin/sh\necho "$1" > "%s"\n' % opened)
+        os.chmod(browser, 0o755)
+        app = self.start_app(BROWSER=browser)
+        app.click(*GLOBE)
+
+        def page():
+            if os.path.exists(opened):
+                with open(opened) as f:
+                    return f.read().strip()
+        self.assertEqual(wait_for(page, "the browser to be asked"),
+                         "http://www.orlevin.de/dvd/mirandel.html")
+
+    def test_quit_that_cannot_save_shows_the_error_box(self):
+        workdir = tempfile.mkdtemp(prefix="work-", dir=self.desktop.tmp)
+        os.mkdir(os.path.join(workdir, "Mirandel.ini"))  # cannot be written as a file
+        app = self.start_app(workdir)
+        app.click(*QUIT)
+        box = app.wait_accessible(lambda node: node["role"] == "alert", "the error box")
+        self.assertIsNone(app.proc.poll(), "the program ended")
+        self.assertEqual(box["name"], "Mirandel")
+
 
 class OpenboxTest(Checks, harness.DesktopTest):
     make_desktop = staticmethod(lambda: OpenboxDesktop())
+
+    def test_a_compositor_coming_and_going_keeps_the_corners_clear(self):
+        app = self.start_app()
+        for change in (self.desktop.start_compositor, self.desktop.stop_compositor):
+            with self.subTest(compositor=change.__name__):
+                change()
+                self.check_shows_the_window(app)
 
 
 class OpenboxPicomTest(Checks, harness.DesktopTest):
