@@ -630,8 +630,12 @@ class WestonDesktop(Desktop):
             if self.weston.poll() is not None:
                 with open(log, errors="replace") as f:
                     raise AssertionError("weston ended:\n" + f.read()[-3000:])
-            return (os.path.exists(os.path.join(self.env["XDG_RUNTIME_DIR"], self.SOCKET)) and
-                    self.shows_desktop(self.screenshot().pixel(5, 5)))
+            if not os.path.exists(os.path.join(self.env["XDG_RUNTIME_DIR"], self.SOCKET)):
+                return False
+            # Weston's pointer may cover one corner.
+            shot, (w, h) = self.screenshot(), self.screen
+            return any(self.shows_desktop(shot.pixel(x, y))
+                       for x, y in [(5, 5), (w - 6, 5), (5, h - 6), (w - 6, h - 6)])
         wait_for(ready, "weston to show its desktop")
         if self.xwayland:
             def xserver():
