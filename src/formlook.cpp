@@ -1,5 +1,9 @@
 #include "formlook.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
+
 #include "colours_and_fonts.h"
 #include "main.h"
 #include "see_through_mask.h"
@@ -11,11 +15,32 @@ void styleCaption(SkinLabel* label, const QFont& font, const QColor& colour) {
     setColour(label, QPalette::WindowText, colour);
 }
 
+// Where a window of that size opens: at its designed place when it fits there
+// wholly, else as near to it as the screen that holds that place allows; along
+// a side the screen is too short for, at the screen's start.
+QPoint openingPlace(QPoint designed, QSize size) {
+    const QScreen* screen = QGuiApplication::screenAt(designed);
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return designed;
+    const QRect area = screen->availableGeometry();
+    const auto along = [](int wanted, int start, int room, int extent) {
+        return extent > room ? start : std::clamp(wanted, start, start + room - extent);
+    };
+    return {along(designed.x(), area.left(), area.width(), size.width()),
+            along(designed.y(), area.top(), area.height(), size.height())};
+}
+
 }  // namespace
 
 void applyFormLook(TForm1* form) {
     form->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    form->move(277, 145);
+    // An alpha window leaves its own colour unpainted, so wherever windows are
+    // composed (Wayland, XWayland, an X11 compositing manager) the see-through
+    // pixels are clear; a bare X server ignores alpha and cuts by the mask. Only
+    // possible before the native window exists.
+    form->setAttribute(Qt::WA_TranslucentBackground);
+    // A Wayland compositor places the window itself and ignores this.
+    form->move(openingPlace(QPoint(277, 145), form->size()));
     setColour(form, QPalette::Window, kClMedGray);
     form->setAutoFillBackground(true);
     form->setFont(pixelFont(11));

@@ -37,7 +37,11 @@ namespace {
 // which no number contains.
 std::string eightBit(const QString& text) { return text.toLatin1().toStdString(); }
 
-bool isWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
+// In a Wayland session only the compositor moves windows, those of XWayland too.
+bool compositorMoves() {
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland")) ||
+           qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+}
 
 }  // namespace
 
@@ -219,11 +223,9 @@ void TForm1::Image1MouseMove(QMouseEvent* event) {
     const Qt::MouseButtons tracked = Qt::LeftButton | Qt::RightButton | Qt::MiddleButton;
     const Qt::KeyboardModifiers keys = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
     if ((event->buttons() & tracked) != Qt::LeftButton || (event->modifiers() & keys)) return;
-    if (isWayland()) {
-        // A Wayland client may not place itself: the compositor moves it.
-        windowHandle()->startSystemMove();
-        return;
-    }
+    // A Wayland client may not place itself: the compositor moves it. Where it
+    // cannot, the window moves itself.
+    if (compositorMoves() && windowHandle()->startSystemMove()) return;
     const auto X = static_cast<std::int32_t>(event->position().x());
     const auto Y = static_cast<std::int32_t>(event->position().y());
     move(x(), y() + Y - DragStartY);

@@ -16,5 +16,6 @@ QRegion seeThroughMask(const QImage& rendered, const QColor& key);
 // before it is shown, and again only after a visible change that touches the
 // see-through area (a new background picture, a component moved or resized over
 // it, a change of the window's size). Changes inside opaque areas never need it.
-// A component that paints the key colour itself gets holes there.
+// A component that paints the key colour itself gets holes there on a bare X
+// server; on an alpha window, which leaves only its own colour unpainted, it stays.
 void applySeeThroughMask(QWidget* window, const QColor& key);

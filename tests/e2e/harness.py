@@ -124,23 +124,72 @@ def program_path():
 
 
 def paint_root(display, rgb):
-    """Gives the bare desktop one flat colour, so see-through pixels are recognisable."""
+    """Gives the bare desktop one flat colour, so see-through pixels are recognisable.
+
+    The colour is also the root's background picture (_XROOTPMAP_ID), which is
+    what a compositing manager paints as the desktop.
+    """
     x11 = ctypes.CDLL("libX11.so.6")
-    x11.XOpenDisplay.restype = ctypes.c_void_p
+    c_ulong, c_void_p, c_int = ctypes.c_ulong, ctypes.c_void_p, ctypes.c_int
+    x11.XOpenDisplay.restype = c_void_p
     x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    x11.XDefaultRootWindow.restype = ctypes.c_ulong
-    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-    x11.XSetWindowBackground.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong]
-    x11.XClearWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    x11.XDefaultRootWindow.restype = c_ulong
+    x11.XDefaultRootWindow.argtypes = [c_void_p]
+    x11.XDefaultScreen.argtypes = [c_void_p]
+    x11.XDefaultDepth.argtypes = [c_void_p, c_int]
+    x11.XCreatePixmap.restype = c_ulong
+    x11.XCreatePixmap.argtypes = [c_void_p, c_ulong, ctypes.c_uint, ctypes.c_uint, ctypes.c_uint]
+    x11.XCreateGC.restype = c_void_p
+    x11.XCreateGC.argtypes = [c_void_p, c_ulong, c_ulong, c_void_p]
+    x11.XSetForeground.argtypes = [c_void_p, c_void_p, c_ulong]
+    x11.XFillRectangle.argtypes = [c_void_p, c_ulong, c_void_p, c_int, c_int, ctypes.c_uint,
+                                   ctypes.c_uint]
+    x11.XFreeGC.argtypes = [c_void_p, c_void_p]
+    x11.XSetWindowBackgroundPixmap.argtypes = [c_void_p, c_ulong, c_ulong]
+    x11.XInternAtom.restype = c_ulong
+    x11.XInternAtom.argtypes = [c_void_p, ctypes.c_char_p, c_int]
+    x11.XChangeProperty.argtypes = [c_void_p, c_ulong, c_ulong, c_ulong, c_int, c_int, c_void_p,
+                                    c_int]
+    x11.XSetCloseDownMode.argtypes = [c_void_p, c_int]
+    x11.XClearWindow.argtypes = [c_void_p, c_ulong]
+    x11.XCloseDisplay.argtypes = [c_void_p]
     dpy = x11.XOpenDisplay(display.encode())
     if not dpy:
         raise AssertionError(f"cannot open display {display}")
     root = x11.XDefaultRootWindow(dpy)
     r, g, b = rgb
-    x11.XSetWindowBackground(dpy, root, (r << 16) | (g << 8) | b)  # 24-bit TrueColor
+    pixmap = x11.XCreatePixmap(dpy, root, 1, 1, x11.XDefaultDepth(dpy, x11.XDefaultScreen(dpy)))
+    gc = x11.XCreateGC(dpy, pixmap, 0, None)
+    x11.XSetForeground(dpy, gc, (r << 16) | (g << 8) | b)  # 24-bit TrueColor
+    x11.XFillRectangle(dpy, pixmap, gc, 0, 0, 1, 1)
+    x11.XFreeGC(dpy, gc)
+    x11.XSetWindowBackgroundPixmap(dpy, root, pixmap)
+    xa_pixmap = 20
+    for name in (b"_XROOTPMAP_ID", b"_XSETROOT_ID"):
+        x11.XChangeProperty(dpy, root, x11.XInternAtom(dpy, name, 0), xa_pixmap, 32, 0,
+                            ctypes.byref(c_ulong(pixmap)), 1)
+    x11.XSetCloseDownMode(dpy, 1)  # RetainPermanent: the picture outlives this connection
     x11.XClearWindow(dpy, root)
     x11.XCloseDisplay(dpy)
+
+
+def selection_owned(display, name):
+    """Whether some client owns the X selection of that name (a compositor: _NET_WM_CM_S0)."""
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XGetSelectionOwner.restype = ctypes.c_ulong
+    x11.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    dpy = x11.XOpenDisplay(display.encode())
+    if not dpy:
+        raise AssertionError(f"cannot open display {display}")
+    try:
+        return x11.XGetSelectionOwner(dpy, x11.XInternAtom(dpy, name.encode(), 0)) != 0
+    finally:
+        x11.XCloseDisplay(dpy)
 
 
 class Image:
@@ -170,8 +219,12 @@ class Image:
 class Desktop:
     """An Xvfb server and a D-Bus session, with an environment to run clients in."""
 
-    def __init__(self, colour=DESKTOP_COLOUR):
+    # Whether windows can have a compositor's shadow under their see-through pixels.
+    shadows = False
+
+    def __init__(self, colour=DESKTOP_COLOUR, screen=SCREEN):
         self.colour = colour
+        self.screen = screen
         self.tmp = tempfile.mkdtemp(prefix="mirandel-e2e-")
         _scratch.append(self.tmp)
         self.env = None
@@ -189,7 +242,7 @@ class Desktop:
         ready_r, ready_w = os.pipe()
         with open(os.path.join(self.tmp, "xvfb.log"), "wb") as log:
             self.xvfb = start_process(
-                ["Xvfb", "-displayfd", str(ready_w), "-screen", "0", "%dx%dx24" % SCREEN,
+                ["Xvfb", "-displayfd", str(ready_w), "-screen", "0", "%dx%dx24" % self.screen,
                  "-nolisten", "tcp", "-noreset"],
                 pass_fds=(ready_w,), stdout=log, stderr=log, env=env)
         os.close(ready_w)
@@ -204,10 +257,27 @@ class Desktop:
         env["DBUS_SESSION_BUS_ADDRESS"] = _read_line(self.dbus.stdout.fileno(),
                                                      "dbus-daemon to report its address")
         self.env = env
+        self._sessions = []
+        self.start_session()
+
+    def start_session(self):
+        """Readies the X server for the program: here the desktop's colour only."""
         if self.colour:
-            paint_root(env["DISPLAY"], self.colour)
+            paint_root(self.env["DISPLAY"], self.colour)
+
+    def session_process(self, name, args, env=None):
+        with open(os.path.join(self.tmp, name + ".log"), "wb") as log:
+            proc = start_process(args, stdout=log, stderr=log, env=env or self.env)
+        self._sessions.append(proc)
+        return proc
+
+    def client_env(self):
+        """The environment the program runs in."""
+        return dict(self.env, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
 
     def stop(self):
+        for proc in reversed(getattr(self, "_sessions", [])):
+            end_process(proc)
         # The accessibility bus launcher was started by the session bus: its group goes too.
         for proc in (getattr(self, "dbus", None), getattr(self, "xvfb", None)):
             if proc is not None:
@@ -236,17 +306,27 @@ class Desktop:
         out = self.run("xdotool", "getmouselocation", "--shell").stdout
         return int(re.search(r"WINDOW=(\d+)", out).group(1))
 
-    def launch(self, program, workdir):
-        return App(self, program, workdir)
+    def launch(self, program, workdir, **env):
+        return App(self, program, workdir, **env)
+
+    def shows_desktop(self, pixel):
+        """Whether a screen pixel shows the bare desktop (perhaps under a window's shadow)."""
+        if pixel == self.colour:
+            return True
+        if not self.shadows or not self.colour[1]:
+            return False
+        shade = pixel[1] / self.colour[1]
+        return 0.2 < shade <= 1 and all(abs(p - c * shade) <= 6
+                                         for p, c in zip(pixel, self.colour))
 
 
 class App:
     """One run of the program, with its window located and its texts readable."""
 
-    def __init__(self, desktop, program, workdir):
+    def __init__(self, desktop, program, workdir, **extra_env):
         self.desktop = desktop
         self.workdir = workdir
-        env = dict(desktop.env, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        env = dict(desktop.client_env(), **extra_env)
         self.log_path = os.path.join(desktop.tmp, "app-%d.log" % time.monotonic_ns())
         with open(self.log_path, "wb") as log:
             self.proc = start_process([program], cwd=workdir, env=env, stdout=log,
@@ -304,6 +384,16 @@ class App:
         if "=" not in out:
             return None
         return [int(v, 0) for v in out.split("=", 1)[1].split(",")]
+
+    def park_pointer(self, top_left=None):
+        """Moves the pointer to the screen corner farthest from the window's middle, so
+        that neither it nor a hint covers the window."""
+        width, height = self.desktop.screen
+        left, top = top_left or self.position()
+        middle = (left + CLIENT_SIZE[0] // 2, top + CLIENT_SIZE[1] // 2)
+        corner = max([(2, 2), (width - 3, 2), (2, height - 3), (width - 3, height - 3)],
+                     key=lambda c: abs(c[0] - middle[0]) + abs(c[1] - middle[1]))
+        self.desktop.xdo("mousemove", *corner)
 
     # --- input, in window client coordinates
 
@@ -487,21 +577,209 @@ class Events:
         self.drain()
 
 
+class OpenboxDesktop(Desktop):
+    """Xvfb with the openbox window manager and, if asked, the picom compositing manager."""
+
+    def __init__(self, compositing=False, **kwargs):
+        super().__init__(**kwargs)
+        self.compositing = compositing
+
+    def start_session(self):
+        super().start_session()
+        self.session_process("openbox", ["openbox", "--sm-disable"])
+        wait_for(lambda: "window id #" in self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK",
+                                                    check=False).stdout, "openbox to manage")
+        if self.compositing:
+            self.start_compositor()
+
+    def start_compositor(self):
+        self.picom = self.session_process(
+            "picom", ["picom", "--backend", "xrender", "--config", "/dev/null"])
+        wait_for(lambda: selection_owned(self.env["DISPLAY"], "_NET_WM_CM_S0"), "picom to compose")
+        wait_for(lambda: self.shows_desktop(self.screenshot().pixel(5, 5)),
+                 "picom to paint the desktop")
+
+    def stop_compositor(self):
+        self._sessions.remove(self.picom)
+        end_process(self.picom)
+        wait_for(lambda: not selection_owned(self.env["DISPLAY"], "_NET_WM_CM_S0"),
+                 "picom to let go")
+
+
+class WestonDesktop(Desktop):
+    """The weston compositor in a window on Xvfb; the program is its Wayland client or,
+    with xwayland, an X11 client of its Xwayland server. Xvfb's display still takes the
+    input and gives the screenshots."""
+
+    SOCKET = "mirandel-e2e"
+
+    def __init__(self, xwayland=False, **kwargs):
+        super().__init__(**kwargs)
+        self.xwayland = xwayland
+        self.shadows = xwayland  # weston puts a shadow under X11 windows
+
+    def start_session(self):
+        ini = os.path.join(self.tmp, "weston.ini")
+        with open(ini, "w") as f:
+            f.write("[core]\nidle-time=0\n"
+                    "[shell]\nbackground-color=0xff%02x%02x%02x\n" % self.colour +
+                    "panel-position=none\nlocking=false\n"
+                    "startup-animation=none\nclose-animation=none\n")
+        args = ["weston", "--backend=x11-backend.so", "--width=%d" % self.screen[0],
+                "--height=%d" % self.screen[1], "--socket=" + self.SOCKET, "--config=" + ini]
+        if self.xwayland:
+            args.append("--xwayland")
+        self.weston = self.session_process("weston", args)
+        log = os.path.join(self.tmp, "weston.log")
+
+        def ready():
+            if self.weston.poll() is not None:
+                with open(log, errors="replace") as f:
+                    raise AssertionError("weston ended:\n" + f.read()[-3000:])
+            if not os.path.exists(os.path.join(self.env["XDG_RUNTIME_DIR"], self.SOCKET)):
+                return False
+            # Weston's pointer may cover one corner.
+            shot, (w, h) = self.screenshot(), self.screen
+            return any(self.shows_desktop(shot.pixel(x, y))
+                       for x, y in [(5, 5), (w - 6, 5), (5, h - 6), (w - 6, h - 6)])
+        wait_for(ready, "weston to show its desktop")
+        if self.xwayland:
+            def xserver():
+                with open(log, errors="replace") as f:
+                    found = re.search(r"xserver listening on display (:\d+)", f.read())
+                return found and found.group(1)
+            self.xwayland_display = wait_for(xserver, "weston's Xwayland display")
+
+    def client_env(self):
+        env = {k: v for k, v in self.env.items() if k != "DISPLAY"}
+        env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+        # As in a Wayland session, X11 clients see the Wayland display too.
+        env["WAYLAND_DISPLAY"] = self.SOCKET
+        if self.xwayland:
+            return dict(env, QT_QPA_PLATFORM="xcb", DISPLAY=self.xwayland_display)
+        return dict(env, QT_QPA_PLATFORM="wayland")
+
+    def launch(self, program, workdir, **env):
+        return SeenApp(self, program, workdir, **env)
+
+
+# The focused field's caret blinks and its frame shows whether the window is active.
+LIVE_AREAS = [(139, 111, 39, 27)]
+
+
+class Picture:
+    """The window as a bare X server shows it: its pixels and its see-through points."""
+
+    def __init__(self, shot, left, top, colour):
+        self.width, self.height = CLIENT_SIZE
+        self.pixels = [[shot.pixel(left + x, top + y) for x in range(self.width)]
+                       for y in range(self.height)]
+        self.clear = {(x, y) for y in range(self.height) for x in range(self.width)
+                      if self.pixels[y][x] == colour}
+        # A row inside the panel, away from the live areas, finds the window on a screen.
+        self.key_row = 20
+        self.key_left = 100
+        self.key = b"".join(bytes(p) for p in self.pixels[self.key_row][self.key_left:400])
+
+    def find_in(self, shot):
+        """The window's top-left corner on the screenshot, or None."""
+        start = 0
+        while True:
+            at = shot.data.find(self.key, start)
+            if at < 0:
+                return None
+            if at % 3 == 0:
+                x, y = at // 3 % shot.width, at // 3 // shot.width
+                return x - self.key_left, y - self.key_row
+            start = at + 1
+
+    def differences(self, shot, left, top, desktop):
+        """Points where the screen does not show the window as it should: see-through
+        points that hide the desktop, and panel points with other pixels."""
+        def live(x, y):
+            return any(lx <= x < lx + lw and ly <= y < ly + lh for lx, ly, lw, lh in LIVE_AREAS)
+        hidden, changed = [], []
+        for y in range(self.height):
+            for x in range(self.width):
+                seen = shot.pixel(left + x, top + y)
+                if (x, y) in self.clear:
+                    if not desktop.shows_desktop(seen):
+                        hidden.append(((x, y), seen))
+                elif seen != self.pixels[y][x] and not live(x, y):
+                    changed.append(((x, y), seen, self.pixels[y][x]))
+        return hidden, changed
+
+
+_reference = None
+
+
+def reference_picture():
+    """The window on a bare X server at its designed place, the pixels every desktop must show."""
+    global _reference
+    if _reference is None:
+        desktop = Desktop()
+        try:
+            desktop.start()
+            app = desktop.launch(program_path(), desktop.tmp)
+            try:
+                app.park_pointer()
+                left, top = app.position()
+                _reference = Picture(desktop.screenshot(), left, top, desktop.colour)
+            finally:
+                app.stop()
+        finally:
+            desktop.stop()
+    return _reference
+
+
+class SeenApp(App):
+    """The program on a compositor that X knows nothing of: its window is found on screen."""
+
+    def _find_window(self):
+        if self.proc.poll() is not None:
+            raise AssertionError(f"the program ended with {self.proc.returncode} before "
+                                 f"its window showed:\n{self.log()}")
+        width, height = self.desktop.screen
+        self.park_pointer(getattr(self, "window", None) or (width // 2, height // 2))
+        return reference_picture().find_in(self.desktop.screenshot())
+
+    def position(self, timeout=WAIT):
+        self.window = wait_for(self._find_window, "the window on the screen", timeout)
+        return self.window
+
+
 class DesktopTest(unittest.TestCase):
     """One desktop for the tests of a class; each test starts the program afresh."""
 
     desktop = None
 
+    @staticmethod
+    def make_desktop():
+        return Desktop()
+
     @classmethod
     def setUpClass(cls):
-        cls.desktop = Desktop()
+        cls.desktop = cls.make_desktop()
         cls.addClassCleanup(cls.desktop.stop)
         cls.desktop.start()
 
-    def start_app(self, workdir=None):
+    def check_drags(self, app, starts, moves=((40, 25), (-30, 15))):
+        """Drags the window from each start by each move; it must follow the pointer."""
+        for (x, y), (dx, dy) in zip(starts, moves):
+            with self.subTest(start=(x, y), by=(dx, dy)):
+                before = app.position()
+                expected = (before[0] + dx, before[1] + dy)
+                app.drag(x, y, dx, dy)
+                try:
+                    wait_for(lambda: app.position() == expected, f"the window to reach {expected}")
+                except AssertionError:
+                    self.fail(f"dragged from {before} by {(dx, dy)}, the window is at "
+                              f"{app.position()}")
+
+    def start_app(self, workdir=None, **env):
         if workdir is None:
             workdir = tempfile.mkdtemp(prefix="work-", dir=self.desktop.tmp)
-        app = self.desktop.launch(program_path(), workdir)
+        app = self.desktop.launch(program_path(), workdir, **env)
         self.addCleanup(app.stop)
         return app
 
@@ -513,7 +791,11 @@ def main():
         raise KeyboardInterrupt(f"signal {signum}")  # the one exception unittest lets through
     signal.signal(signal.SIGTERM, interrupt)
     signal.signal(signal.SIGHUP, interrupt)
-    suite = unittest.defaultTestLoader.loadTestsFromModule(sys.modules["__main__"])
+    module = sys.modules["__main__"]
+    # Names after the program's path pick tests: Class or Class.test_name.
+    names = sys.argv[2:]
+    suite = (unittest.defaultTestLoader.loadTestsFromNames(names, module) if names else
+             unittest.defaultTestLoader.loadTestsFromModule(module))
     try:
         result = unittest.TextTestRunner(stream=sys.stdout, verbosity=2).run(suite)
     except KeyboardInterrupt as stop:

@@ -56,16 +56,8 @@ class WindowTest(harness.DesktopTest):
 
     def test_dragging_the_background_moves_the_window_with_the_pointer(self):
         app = self.start_app()
-        for (x, y), (dx, dy) in zip(BACKGROUND, [(40, 25), (-30, 15)]):
-            with self.subTest(start=(x, y), by=(dx, dy)):
-                before = app.position()
-                expected = (before[0] + dx, before[1] + dy)
-                app.drag(x, y, dx, dy)
-                try:
-                    wait_for(lambda: app.position() == expected, f"the window to reach {expected}")
-                except AssertionError:
-                    self.fail(f"dragged from {before} by {(dx, dy)}, the window is at {app.position()}")
-                self.assertEqual(app.geometry()[2:], CLIENT_SIZE)
+        self.check_drags(app, BACKGROUND)
+        self.assertEqual(app.geometry()[2:], CLIENT_SIZE)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,141 @@
+"""The window where windows are composed, and under a window manager: see-through
+corners, the panel's own pixels, right-clicks and dragging, as the user sees them."""
+
+import os
+import tempfile
+
+import harness
+from harness import OpenboxDesktop, WestonDesktop, wait_for
+
+# Just inside each corner of the client area, outside the rounded outline.
+CORNERS = [(1, 1), (493, 1), (1, 406), (493, 406)]
+BACKGROUND = [(20, 200), (250, 80)]
+DISC = (120, 182, 114, 21)
+QUIT = (337, 374)
+GLOBE = (460, 372)
+# Beside the pointer's picture, where a menu opened at the pointer lies.
+MENU_AREA = (20, 4, 40, 10)
+
+
+def covered(desktop, shot, before, x, y, area):
+    """Whether most of the area at screen (x, y) shows something new: a popup. The
+    desktop under a shadow that comes and goes is not new."""
+    ax, ay, aw, ah = area
+    points = [(x + ax + i, y + ay + j) for j in range(ah) for i in range(aw)]
+    points = [p for p in points if 0 <= p[0] < shot.width and 0 <= p[1] < shot.height]
+    new = sum(1 for p in points
+              if shot.pixel(*p) != before.pixel(*p) and not desktop.shows_desktop(shot.pixel(*p)))
+    return bool(points) and new > 0.8 * len(points)
+
+
+class Checks:
+    """What every desktop must show; a subclass names the desktop."""
+
+    def see(self, app):
+        app.park_pointer()
+        return self.desktop.screenshot()
+
+    def check_shows_the_window(self, app):
+        """The see-through points show the desktop, the others the window's own pixels
+        (after a repaint that may still be on its way)."""
+        left, top = app.position()
+        picture = harness.reference_picture()
+        found = []
+
+        def clean():
+            found[:] = picture.differences(self.see(app), left, top, self.desktop)
+            return not any(found)
+        try:
+            wait_for(clean, "the screen to show the window", timeout=10)
+        except AssertionError:
+            hidden, changed = found
+            self.fail(f"{len(hidden)} see-through points hide the desktop {hidden[:3]}, "
+                      f"{len(changed)} points of the panel differ {changed[:3]}")
+
+    def test_corners_show_the_desktop_and_the_panel_its_pictures(self):
+        self.check_shows_the_window(self.start_app())
+
+    def test_right_click_opens_the_menu_on_the_background_not_in_a_corner(self):
+        app = self.start_app()
+        before = self.see(app)
+        for corner in CORNERS:
+            app.click(*corner, button=3)
+        # Were a corner's menu open, this click would only close it.
+        app.click(*BACKGROUND[0], button=3)
+        at = app.to_screen(*BACKGROUND[0])
+
+        def menu_at(shot, point):
+            return covered(self.desktop, shot, before, *point, MENU_AREA)
+        shot = wait_for(lambda: (lambda s: menu_at(s, at) and s)(self.desktop.screenshot()),
+                        "the language menu at the pointer")
+        for corner in CORNERS:
+            with self.subTest(corner=corner):
+                self.assertFalse(menu_at(shot, app.to_screen(*corner)),
+                                 "a menu opened in the see-through corner")
+        app.key("Escape")
+        wait_for(lambda: not menu_at(self.desktop.screenshot(), at), "the menu to close")
+
+    def test_dragging_the_background_moves_the_window_with_the_pointer(self):
+        self.check_drags(self.start_app(), BACKGROUND)
+
+    def test_the_disc_list_opens_below_its_box(self):
+        app = self.start_app()
+        before = self.see(app)
+        x, y, w, h = DISC
+        app.click(x + w // 2, y + h // 2)
+        below = app.to_screen(x, y + h)
+        wait_for(lambda: covered(self.desktop, self.desktop.screenshot(), before, *below,
+                                 (4, 4, w - 8, 20)), "the list of discs")
+        app.key("Escape")
+
+    def test_the_globe_opens_the_home_page(self):
+        opened = os.path.join(self.desktop.tmp, "opened-%d" % id(self))
+        browser = os.path.join(self.desktop.tmp, "browser")
+        with open(browser, "w") as f:
+            f.write('#!/bin/sh\necho "$1" > "%s"\n' % opened)
+        os.chmod(browser, 0o755)
+        app = self.start_app(BROWSER=browser)
+        app.click(*GLOBE)
+
+        def page():
+            if os.path.exists(opened):
+                with open(opened) as f:
+                    return f.read().strip()
+        self.assertEqual(wait_for(page, "the browser to be asked"),
+                         "http://www.orlevin.de/dvd/mirandel.html")
+
+    def test_quit_that_cannot_save_shows_the_error_box(self):
+        workdir = tempfile.mkdtemp(prefix="work-", dir=self.desktop.tmp)
+        os.mkdir(os.path.join(workdir, "Mirandel.ini"))  # cannot be written as a file
+        app = self.start_app(workdir)
+        app.click(*QUIT)
+        box = app.wait_accessible(lambda node: node["role"] == "alert", "the error box")
+        self.assertIsNone(app.proc.poll(), "the program ended")
+        self.assertEqual(box["name"], "Mirandel")
+
+
+class OpenboxTest(Checks, harness.DesktopTest):
+    make_desktop = staticmethod(lambda: OpenboxDesktop())
+
+    def test_a_compositor_coming_and_going_keeps_the_corners_clear(self):
+        app = self.start_app()
+        for change in (self.desktop.start_compositor, self.desktop.stop_compositor):
+            with self.subTest(compositor=change.__name__):
+                change()
+                self.check_shows_the_window(app)
+
+
+class OpenboxPicomTest(Checks, harness.DesktopTest):
+    make_desktop = staticmethod(lambda: OpenboxDesktop(compositing=True))
+
+
+class WaylandTest(Checks, harness.DesktopTest):
+    make_desktop = staticmethod(lambda: WestonDesktop())
+
+
+class XWaylandTest(Checks, harness.DesktopTest):
+    make_desktop = staticmethod(lambda: WestonDesktop(xwayland=True))
+
+
+if __name__ == "__main__":
+    harness.main()
