@@ -784,16 +784,19 @@ class DesktopTest(unittest.TestCase):
         return app
 
 
-def main():
-    """Runs the tests of the calling script and closes with 'N passed, M failed'."""
+def main(names=None):
+    """Runs the tests of the calling script and closes with 'N passed, M failed'.
+
+    names picks tests (Class or Class.test_name); by default the command line's
+    words after the program's path do."""
 
     def interrupt(signum, frame):
         raise KeyboardInterrupt(f"signal {signum}")  # the one exception unittest lets through
     signal.signal(signal.SIGTERM, interrupt)
     signal.signal(signal.SIGHUP, interrupt)
     module = sys.modules["__main__"]
-    # Names after the program's path pick tests: Class or Class.test_name.
-    names = sys.argv[2:]
+    if names is None:
+        names = sys.argv[2:]
     suite = (unittest.defaultTestLoader.loadTestsFromNames(names, module) if names else
              unittest.defaultTestLoader.loadTestsFromModule(module))
     try:

@@ -194,4 +194,4 @@ class PackageTest(harness.DesktopTest):
 
 
 if __name__ == "__main__":
-    harness.main()
+    harness.main(names=[])  # the arguments are the build's facts, not test names
