@@ -1,6 +1,62 @@
 #include "keyed_picture.h"
 
+#include <QIcon>
+#include <QPaintEngine>
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Key pixels of an ARGB32 image become transparent, every other pixel stays as it is.
+void clearKey(QImage& image, QRgb key) {
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (line[x] == key) line[x] = 0;
+        }
+    }
+}
+
+// The picture for a screen of `ratio` device pixels per pixel, resampled smoothly from
+// `variant`, keyed and drawn for another ratio. A device pixel is opaque wherever it
+// overlaps an opaque pixel of `picture` (the keyed 1x picture), so whichever way the
+// window's mask rounds the outline no window colour shows inside it; an opaque pixel
+// has the colour of the picture alone, never a blend with the transparent key.
+QImage resampled(const QImage& picture, const QImage& variant, qreal ratio) {
+    const QSize size = (QSizeF(picture.size()) * ratio).toSize();
+    QImage result = variant.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                        .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                        .convertToFormat(QImage::Format_ARGB32);
+    const auto first = [ratio](int device, int last) {
+        return std::min(static_cast<int>(device / ratio), last);
+    };
+    const auto beyond = [ratio](int device, int last) {
+        return std::min(static_cast<int>(std::ceil((device + 1) / ratio)) - 1, last);
+    };
+    const int lastX = picture.width() - 1, lastY = picture.height() - 1;
+    for (int y = 0; y < result.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(result.scanLine(y));
+        for (int x = 0; x < result.width(); ++x) {
+            QRgb under = 0;  // an opaque pixel of the picture beneath, if any
+            for (int py = first(y, lastY); py <= beyond(y, lastY) && !under; ++py) {
+                const auto* source = reinterpret_cast<const QRgb*>(picture.constScanLine(py));
+                for (int px = first(x, lastX); px <= beyond(x, lastX) && !under; ++px)
+                    under = source[px];
+            }
+            if (!under)
+                line[x] = 0;
+            else if (qAlpha(line[x]) == 0)
+                line[x] = under;
+            else
+                line[x] |= 0xff000000u;
+        }
+    }
+    result.setDevicePixelRatio(ratio);
+    return result;
+}
+
+}  // namespace
 
 KeyedPicture::KeyedPicture(QWidget* parent) : MouseSurface(parent) {}
 
@@ -14,6 +70,9 @@ void KeyedPicture::setPicture(const QString& path) {
 
 void KeyedPicture::setImage(const QImage& image) {
     m_path.clear();
+    m_variantPath.clear();
+    m_variant = QImage();
+    m_forRatio = QImage();
     m_image = image;
     m_key = QColor();
     m_keyed = QImage();
@@ -23,15 +82,39 @@ void KeyedPicture::setImage(const QImage& image) {
         m_keyed.setDevicePixelRatio(1);  // one picture pixel per widget pixel, always
         const QRgb key = m_keyed.pixel(0, m_keyed.height() - 1);
         m_key = QColor::fromRgba(key);
-        for (int y = 0; y < m_keyed.height(); ++y) {
-            auto* line = reinterpret_cast<QRgb*>(m_keyed.scanLine(y));
-            for (int x = 0; x < m_keyed.width(); ++x) {
-                if (line[x] == key) line[x] = 0;
-            }
-        }
+        clearKey(m_keyed, key);
     }
     updateGeometry();
     update();
+}
+
+QImage KeyedPicture::keyedFor(qreal ratio) {
+    if (ratio <= 1 || m_path.isEmpty() || m_keyed.isNull()) return m_keyed;
+    if (!m_forRatio.isNull() && m_forRatio.devicePixelRatio() == ratio) return m_forRatio;
+
+    qreal variantRatio = 1;
+    const QString variantPath = qt_findAtNxFile(m_path, ratio, &variantRatio);
+    if (variantRatio <= 1) return m_keyed;  // none: the picture is stretched
+    if (variantPath != m_variantPath) {
+        m_variantPath = variantPath;
+        m_variant = QImage();
+        QImage image;
+        if (!image.load(variantPath)) {
+            qWarning("KeyedPicture: cannot load %ls", qUtf16Printable(variantPath));
+        } else if (image.size() != m_image.size() * variantRatio) {
+            // It would not cover the picture's place exactly.
+            qWarning("KeyedPicture: %ls is not %g times the size of %ls",
+                     qUtf16Printable(variantPath), variantRatio, qUtf16Printable(m_path));
+        } else {
+            m_variant = image.convertToFormat(QImage::Format_ARGB32);
+            m_variant.setDevicePixelRatio(variantRatio);
+            clearKey(m_variant, m_key.rgba());
+        }
+    }
+    if (m_variant.isNull()) return m_keyed;
+    m_forRatio =
+        m_variant.devicePixelRatio() == ratio ? m_variant : resampled(m_keyed, m_variant, ratio);
+    return m_forRatio;
 }
 
 QSize KeyedPicture::sizeHint() const { return m_image.isNull() ? QSize() : m_image.size(); }
@@ -39,5 +122,8 @@ QSize KeyedPicture::sizeHint() const { return m_image.isNull() ? QSize() : m_ima
 void KeyedPicture::paintEvent(QPaintEvent*) {
     if (m_keyed.isNull()) return;
     QPainter painter(this);
-    painter.drawImage(QPoint(0, 0), m_keyed);
+    // The ratio of what is painted on: a rendering for the see-through mask counts
+    // one pixel per pixel, whatever the screen.
+    const qreal ratio = painter.paintEngine()->paintDevice()->devicePixelRatio();
+    painter.drawImage(QPoint(0, 0), keyedFor(ratio));
 }

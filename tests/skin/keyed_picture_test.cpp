@@ -22,6 +22,33 @@ QImage fixture() {
     return image;
 }
 
+// The fixture drawn at 2x: finer colours, and its key exactly where the fixture has it.
+QImage fixture2x() {
+    const QImage picture = fixture();
+    QImage image(picture.size() * 2, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const bool key = picture.pixel(x / 2, y / 2) == kKey;
+            image.setPixel(x, y, key ? kKey : qRgb(5 * x, 10 * y, 200));
+        }
+    }
+    return image;
+}
+
+// The fixture and its 2x variant as files, the way Qt names them.
+struct PictureFiles {
+    QTemporaryDir dir;
+    QString path = dir.filePath("picture.png");
+    explicit PictureFiles(const QImage& variant) {
+        fixture().save(path);
+        if (!variant.isNull()) variant.save(dir.filePath("picture@2x.png"));
+    }
+};
+
+QString describe(const QImage& image, int x, int y) {
+    return QString("pixel %1,%2 is %3").arg(x).arg(y).arg(image.pixel(x, y), 8, 16);
+}
+
 }  // namespace
 
 class KeyedPictureTest : public QObject {
@@ -32,6 +59,11 @@ private slots:
     void drawsAtNaturalSizeWithoutKeyPixels();
     void loadsThePictureProperty();
     void unreadablePictureDrawsNothing();
+    void drawsTheVariantAtItsRatio();
+    void resamplesTheVariantWithTheOutlineKept_data();
+    void resamplesTheVariantWithTheOutlineKept();
+    void stretchesWithoutAFittingVariant_data();
+    void stretchesWithoutAFittingVariant();
 };
 
 void KeyedPictureTest::drawsAtNaturalSizeWithoutKeyPixels_data() {
@@ -86,6 +118,93 @@ void KeyedPictureTest::unreadablePictureDrawsNothing() {
     QVERIFY(!widget.keyColour().isValid());
     widget.resize(6, 5);
     QCOMPARE(renderAlone(&widget).pixel(1, 1), 0u);
+}
+
+void KeyedPictureTest::drawsTheVariantAtItsRatio() {
+    const PictureFiles files(fixture2x());
+    KeyedPicture widget;
+    widget.setPicture(files.path);
+    widget.resize(6, 5);
+    QCOMPARE(widget.sizeHint(), QSize(6, 5));
+
+    const QImage shown = renderAlone(&widget, 2);
+    const QImage variant = fixture2x();
+    QCOMPARE(shown.size(), variant.size());
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb expected = variant.pixel(x, y) == kKey ? 0 : variant.pixel(x, y);
+            QVERIFY2(shown.pixel(x, y) == expected, qPrintable(describe(shown, x, y)));
+        }
+    }
+    // One pixel per pixel, as for the see-through mask: the 1x picture.
+    QCOMPARE(renderAlone(&widget).pixel(1, 1), fixture().pixel(1, 1));
+}
+
+void KeyedPictureTest::resamplesTheVariantWithTheOutlineKept_data() {
+    QTest::addColumn<qreal>("ratio");
+    QTest::newRow("150 %") << 1.5;
+    QTest::newRow("125 %") << 1.25;
+    QTest::newRow("300 %") << 3.0;
+}
+
+// Device pixels are opaque wherever they overlap an opaque pixel of the picture and
+// transparent elsewhere, never in between, and take their colours from the variant.
+void KeyedPictureTest::resamplesTheVariantWithTheOutlineKept() {
+    QFETCH(qreal, ratio);
+    const PictureFiles files(fixture2x());
+    KeyedPicture widget;
+    widget.setPicture(files.path);
+    widget.resize(6, 5);
+
+    const QImage shown = renderAlone(&widget, ratio);
+    const QImage picture = fixture();
+    const QImage variant = fixture2x();
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            bool overlapsOpaque = false;
+            for (int py = int(y / ratio); py < std::min(5.0, (y + 1) / ratio); ++py)
+                for (int px = int(x / ratio); px < std::min(6.0, (x + 1) / ratio); ++px)
+                    overlapsOpaque |= picture.pixel(px, py) != kKey;
+            const QRgb pixel = shown.pixel(x, y);
+            QVERIFY2(qAlpha(pixel) == (overlapsOpaque ? 255 : 0),
+                     qPrintable(describe(shown, x, y)));
+            if (!overlapsOpaque) continue;
+            // The variant's blue is 200 everywhere, the 1x picture's 100: an edge pixel
+            // keeps the variant's colour (within rounding), not a blend with the key.
+            QVERIFY2(std::abs(qBlue(pixel) - 200) <= 2, qPrintable(describe(shown, x, y)));
+        }
+    }
+    // Away from key pixels the colours follow the variant's finer steps.
+    const QPoint inside = (QPointF(1.5, 1.5) * ratio).toPoint();
+    QVERIFY(std::abs(qRed(shown.pixel(inside)) - 5 * 2 * inside.x() / ratio) <= 5);
+}
+
+void KeyedPictureTest::stretchesWithoutAFittingVariant_data() {
+    QTest::addColumn<QImage>("variant");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("no variant") << QImage() << QString();
+    QTest::newRow("variant of another size") << fixture2x().copy(0, 0, 11, 10) << "not 2 times";
+}
+
+void KeyedPictureTest::stretchesWithoutAFittingVariant() {
+    QFETCH(QImage, variant);
+    QFETCH(QString, warning);
+    const PictureFiles files(variant);
+    KeyedPicture widget;
+    widget.setPicture(files.path);
+    widget.resize(6, 5);
+    if (!warning.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(warning)));
+
+    const QImage shown = renderAlone(&widget, 2);
+    const QImage picture = fixture();
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb source = picture.pixel(x / 2, y / 2);
+            QVERIFY2(shown.pixel(x, y) == (source == kKey ? 0 : source),
+                     qPrintable(describe(shown, x, y)));
+        }
+    }
 }
 
 SKIN_TEST_MAIN(KeyedPictureTest)
