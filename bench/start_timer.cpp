@@ -1,8 +1,9 @@
 // start_timer: starts a program and times it until its first window is mapped.
 // Usage: start_timer <program> [arguments]    (on the display in $DISPLAY)
-// Prints "<milliseconds> <VmRSS kB> <VmHWM kB>", the memory read as the map
-// is seen, then ends the program. Listening on the root window before the start
-// means no map can be missed.
+// Prints "<milliseconds> <VmRSS kB> <VmHWM kB> <CPU milliseconds>", read as the
+// map is seen (the CPU time is the program's main thread's, which is less moved by
+// other load on the machine than the time on the clock), then ends the program. Listening on the
+// root window before the start means no map can be missed.
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -33,6 +34,13 @@ long statusField(pid_t pid, const char* field) {
     return -1;
 }
 
+double mainThreadCpuMs(pid_t pid) {
+    std::ifstream schedstat("/proc/" + std::to_string(pid) + "/schedstat");
+    double nanoseconds = -1e6;
+    schedstat >> nanoseconds;
+    return nanoseconds / 1e6;
+}
+
 // Prints the time and memory once a window is mapped; otherwise says what went wrong.
 const char* waitForMap(xcb_connection_t* connection, pid_t pid,
                        std::chrono::steady_clock::time_point start) {
@@ -44,8 +52,8 @@ const char* waitForMap(xcb_connection_t* connection, pid_t pid,
             if (!mapped) continue;
             const std::chrono::duration<double, std::milli> elapsed =
                 std::chrono::steady_clock::now() - start;
-            std::printf("%.1f %ld %ld\n", elapsed.count(), statusField(pid, "VmRSS"),
-                        statusField(pid, "VmHWM"));
+            std::printf("%.1f %ld %ld %.1f\n", elapsed.count(), statusField(pid, "VmRSS"),
+                        statusField(pid, "VmHWM"), mainThreadCpuMs(pid));
             return nullptr;
         }
         if (xcb_connection_has_error(connection)) return "the display went away";
