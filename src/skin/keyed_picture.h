@@ -25,8 +25,9 @@ public:
     void setPicture(const QString& path);
 
     // A picture without high-density variants.
-    void setImage(const QImage& image);
-    QImage image() const { return m_image; }
+    void setImage(QImage image);
+    // The picture as it is drawn at one pixel per pixel: ARGB32, key pixels transparent.
+    QImage image() const { return m_keyed; }
     // Invalid when there is no picture.
     QColor keyColour() const { return m_key; }
 
@@ -39,8 +40,7 @@ private:
     QImage keyedFor(qreal ratio);
 
     QString m_path;
-    QImage m_image;
-    QImage m_keyed;  // m_image with the key colour made transparent
+    QImage m_keyed;  // the picture with the key colour made transparent
     QColor m_key;
     // The keyed variant last read (its ratio in its device pixel ratio) and the picture
     // last made from it for a screen's ratio.

@@ -1,5 +1,6 @@
 #include "keyed_picture.h"
 
+#include <QBuffer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -45,6 +46,19 @@ struct PictureFiles {
     }
 };
 
+// The fixture as a 24-bit BMP, rows bottom-up as Qt writes them.
+QByteArray fixtureBmp() {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    fixture().save(&buffer, "BMP");
+    return bytes;
+}
+
+void putLe32(QByteArray& bytes, int at, qint32 value) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = char((quint32(value) >> (8 * i)) & 0xff);
+}
+
 QString describe(const QImage& image, int x, int y) {
     return QString("pixel %1,%2 is %3").arg(x).arg(y).arg(image.pixel(x, y), 8, 16);
 }
@@ -59,6 +73,8 @@ private slots:
     void drawsAtNaturalSizeWithoutKeyPixels();
     void loadsThePictureProperty();
     void unreadablePictureDrawsNothing();
+    void readsBmpsAsQtDoes_data();
+    void readsBmpsAsQtDoes();
     void drawsTheVariantAtItsRatio();
     void resamplesTheVariantWithTheOutlineKept_data();
     void resamplesTheVariantWithTheOutlineKept();
@@ -118,6 +134,71 @@ void KeyedPictureTest::unreadablePictureDrawsNothing() {
     QVERIFY(!widget.keyColour().isValid());
     widget.resize(6, 5);
     QCOMPARE(renderAlone(&widget).pixel(1, 1), 0u);
+}
+
+void KeyedPictureTest::readsBmpsAsQtDoes_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("intact");
+    const QByteArray bmp = fixtureBmp();
+    QVERIFY(bmp.size() == 54 + 5 * 20);  // 24 bits a pixel, rows padded to 20 bytes
+    QTest::newRow("bottom-up") << bmp << true;
+    QByteArray topDown = bmp.left(54);
+    putLe32(topDown, 22, -5);
+    for (int row = 4; row >= 0; --row) topDown += bmp.mid(54 + 20 * row, 20);
+    QTest::newRow("top-down") << topDown << true;
+    QByteArray changed = bmp;
+    changed.replace(0, 2, "XX");
+    QTest::newRow("not a BMP") << changed << true;
+    // Damaged files: Qt may fill in what is missing with anything, so only whether
+    // there is a picture, and its size, can agree.
+    QTest::newRow("pixels cut short") << bmp.left(bmp.size() - 1) << false;
+    QTest::newRow("header only") << bmp.left(54) << false;
+    QTest::newRow("file header only") << bmp.left(14) << false;
+    changed = bmp;
+    putLe32(changed, 10, 1 << 30);
+    QTest::newRow("pixels beyond the end") << changed << false;
+    changed = bmp;
+    putLe32(changed, 10, 20);
+    QTest::newRow("pixels inside the header") << changed << false;
+    changed = bmp;
+    putLe32(changed, 18, 0);
+    QTest::newRow("no columns") << changed << false;
+    changed = bmp;
+    putLe32(changed, 18, 1 << 30);
+    QTest::newRow("huge width") << changed << false;
+    changed = bmp;
+    putLe32(changed, 22, std::numeric_limits<qint32>::min());
+    QTest::newRow("most negative height") << changed << false;
+    changed = bmp;
+    putLe32(changed, 30, 1);
+    QTest::newRow("compressed") << changed << false;
+    changed = bmp;
+    changed[28] = 32;
+    QTest::newRow("32 bits a pixel") << changed << false;
+}
+
+// The skin reads its own BMPs itself; it must get what Qt's reader gets, whatever
+// the bytes, and never read past them.
+void KeyedPictureTest::readsBmpsAsQtDoes() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, intact);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("picture.bmp");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    file.close();
+
+    const QImage byQt(path);
+    KeyedPicture widget;
+    if (byQt.isNull()) QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot load"));
+    widget.setPicture(path);
+    QCOMPARE(widget.image().isNull(), byQt.isNull());
+    QCOMPARE(widget.image().size(), byQt.size());
+    if (byQt.isNull() || !intact) return;
+    KeyedPicture reference;
+    reference.setImage(byQt);
+    QCOMPARE(widget.image(), reference.image());
+    QCOMPARE(widget.keyColour(), reference.keyColour());
 }
 
 void KeyedPictureTest::drawsTheVariantAtItsRatio() {
