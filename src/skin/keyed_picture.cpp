@@ -189,6 +189,7 @@ QSize KeyedPicture::sizeHint() const { return m_keyed.isNull() ? QSize() : m_key
 void KeyedPicture::paintEvent(QPaintEvent*) {
     if (m_keyed.isNull()) return;
     QPainter painter(this);
+    if (!painter.isActive()) return;
     // The ratio of what is painted on: a rendering for the see-through mask counts
     // one pixel per pixel, whatever the screen.
     const qreal ratio = painter.paintEngine()->paintDevice()->devicePixelRatio();
