@@ -16,7 +16,7 @@ constexpr int kHeight = 409;
 const QRectF kPanel(0, 3, 494, 402);
 constexpr double kCornerRadius = 30;
 
-double panelDistance(int x, int y) {
+double panelDistance(double x, double y) {
     return roundedBoxDistance(QPointF(x + 0.5, y + 0.5), kPanel, kCornerRadius);
 }
 
@@ -27,7 +27,7 @@ double vein(double phase, double sharpness) {
 
 // Soft grey marble: cloudy base with dark veins, hairlines and a few pale veins, kept light
 // enough for black text to stay readable on it.
-QRgb marble(const ValueNoise& clouds, const ValueNoise& warp, int x, int y) {
+QRgb marble(const ValueNoise& clouds, const ValueNoise& warp, double x, double y) {
     const double cloud = clouds.fractal(x / 110.0, y / 90.0, 4);
     const double broad = warp.fractal(x / 150.0, y / 130.0, 5);
     const double fine = warp.fractal(x / 55.0 + 40.0, y / 55.0, 4);
@@ -43,7 +43,7 @@ QRgb marble(const ValueNoise& clouds, const ValueNoise& warp, int x, int y) {
 
 // Darkens the outermost pixel into a rim and shades a bevel inside it, lit from the
 // upper left.
-QRgb bevel(QRgb base, int x, int y) {
+QRgb bevel(QRgb base, double x, double y) {
     const double d = panelDistance(x, y);
     const double depth = -d;
     const double nx = panelDistance(x + 1, y) - panelDistance(x - 1, y);
@@ -59,14 +59,18 @@ QRgb bevel(QRgb base, int x, int y) {
     return mix(c, qRgb(70, 70, 74), 1.0 - smoothstep(0.8, 1.8, depth));
 }
 
-void paintMarblePanel(QImage& img) {
+bool insidePanel(int x, int y) { return panelDistance(x, y) < 0; }
+
+void paintMarblePanel(QImage& img, int scale) {
     const ValueNoise clouds(0x5eed01u);
     const ValueNoise warp(0x5eed02u);
-    for (int y = 0; y < kHeight; ++y) {
+    for (int y = 0; y < img.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < kWidth; ++x) {
-            line[x] =
-                panelDistance(x, y) < 0 ? bevel(marble(clouds, warp, x, y), x, y) : kBackgroundKey;
+        const double v = logical(y, scale);
+        for (int x = 0; x < img.width(); ++x) {
+            const double u = logical(x, scale);
+            line[x] = insidePanel(x / scale, y / scale) ? bevel(marble(clouds, warp, u, v), u, v)
+                                                        : kBackgroundKey;
         }
     }
 }
@@ -81,33 +85,35 @@ QPainterPath titlePath() {
 }
 
 // A blurred, widened copy of the title's outline, tinted orange under the letters.
-void paintGlow(QImage& img, const QPainterPath& title) {
+void paintGlow(QImage& img, const QPainterPath& title, int scale) {
+    const int width = img.width(), height = img.height();
     QImage mask(img.size(), QImage::Format_Grayscale8);
     mask.fill(0);
     {
         QPainter p(&mask);
         p.setRenderHint(QPainter::Antialiasing);
+        p.scale(scale, scale);
         p.setPen(QPen(Qt::white, 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.setBrush(Qt::white);
         p.drawPath(title);
     }
-    std::vector<float> glow(static_cast<size_t>(kWidth) * kHeight);
-    for (int y = 0; y < kHeight; ++y) {
+    std::vector<float> glow(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
         const uchar* line = mask.constScanLine(y);
-        for (int x = 0; x < kWidth; ++x) glow[static_cast<size_t>(y) * kWidth + x] = line[x];
+        for (int x = 0; x < width; ++x) glow[static_cast<size_t>(y) * width + x] = line[x];
     }
-    blur(glow, kWidth, kHeight, 4);
+    blur(glow, width, height, 4 * scale);
     const QRgb orange = qRgb(255, 138, 20);
-    for (int y = 0; y < kHeight; ++y) {
+    for (int y = 0; y < height; ++y) {
         auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < kWidth; ++x) {
-            const double a = clamp01(glow[static_cast<size_t>(y) * kWidth + x] / 255.0 * 1.7);
+        for (int x = 0; x < width; ++x) {
+            const double a = clamp01(glow[static_cast<size_t>(y) * width + x] / 255.0 * 1.7);
             if (a > 0) line[x] = mix(line[x], orange, 0.92 * a);
         }
     }
 }
 
-void paintSilverLetters(QImage& img, const QPainterPath& title) {
+void paintSilverLetters(QImage& img, const QPainterPath& title, int scale) {
     const QRectF box = title.boundingRect();
     QLinearGradient silver(box.topLeft(), box.bottomLeft());
     silver.setColorAt(0.00, QColor(252, 252, 254));
@@ -118,6 +124,7 @@ void paintSilverLetters(QImage& img, const QPainterPath& title) {
     silver.setColorAt(1.00, QColor(200, 202, 208));
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(scale, scale);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(60, 40, 20, 110));
     p.drawPath(title.translated(1.5, 2));  // drop shadow
@@ -128,13 +135,13 @@ void paintSilverLetters(QImage& img, const QPainterPath& title) {
 
 }  // namespace
 
-QImage paintBackground() {
-    QImage img(kWidth, kHeight, QImage::Format_RGB32);
-    paintMarblePanel(img);
+QImage paintBackground(int scale) {
+    QImage img(kWidth * scale, kHeight * scale, QImage::Format_RGB32);
+    paintMarblePanel(img, scale);
     const QPainterPath title = titlePath();
-    paintGlow(img, title);
-    paintSilverLetters(img, title);
-    applyShape(img, kBackgroundKey, [](int x, int y) { return panelDistance(x, y) < 0; });
+    paintGlow(img, title, scale);
+    paintSilverLetters(img, title, scale);
+    applyShape(img, kBackgroundKey, scale, insidePanel);
     return img;
 }
 

@@ -25,7 +25,7 @@ struct Look {
 
 // Lights a smooth dome over the pill from the upper left. The dome follows a superellipse
 // rather than the pill's own outline, whose caps would leave shading seams.
-double lighting(int x, int y, double specularStrength) {
+double lighting(double x, double y, double specularStrength) {
     const double halfWidth = kPill.width() / 2, halfHeight = kPill.height() / 2;
     const double u = (x + 0.5 - kPill.center().x()) / halfWidth;
     const double v = (y + 0.5 - kPill.center().y()) / halfHeight;
@@ -45,7 +45,7 @@ double lighting(int x, int y, double specularStrength) {
     return (lambert - 0.6) * 90.0 + specular * specularStrength;
 }
 
-QRgb pixel(const Look& look, int x, int y) {
+QRgb pixel(const Look& look, double x, double y) {
     const double depth = -pillDistance(x, y);
     const QRgb lit = shade(look.body, lighting(x, y, look.specular));
     return mix(lit, look.rim, 1.0 - smoothstep(0.7, 1.9, depth));
@@ -53,15 +53,18 @@ QRgb pixel(const Look& look, int x, int y) {
 
 }  // namespace
 
-QImage paintButton(bool pressed) {
+bool insidePill(int x, int y) { return pillDistance(x, y) < 0; }
+
+QImage paintButton(bool pressed, int scale) {
     const Look look = pressed ? Look{qRgb(148, 150, 156), qRgb(226, 228, 234), 35.0}
                               : Look{qRgb(116, 118, 124), qRgb(38, 38, 42), 55.0};
-    QImage img(kWidth, kHeight, QImage::Format_RGB32);
-    for (int y = 0; y < kHeight; ++y) {
+    QImage img(kWidth * scale, kHeight * scale, QImage::Format_RGB32);
+    for (int y = 0; y < img.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < kWidth; ++x) line[x] = pixel(look, x, y);
+        for (int x = 0; x < img.width(); ++x)
+            line[x] = pixel(look, logical(x, scale), logical(y, scale));
     }
-    applyShape(img, kButtonKey, [](int x, int y) { return pillDistance(x, y) < 0; });
+    applyShape(img, kButtonKey, scale, insidePill);
     return img;
 }
 

@@ -14,12 +14,12 @@ constexpr int kSize = 40;
 const QPointF kCentre(20, 20);
 constexpr double kRadius = 18.5;
 
-double globeDistance(int x, int y) {
+double globeDistance(double x, double y) {
     return std::hypot(x + 0.5 - kCentre.x(), y + 0.5 - kCentre.y()) - kRadius;
 }
 
 // Orthographic view of a noise-made world, lit from the upper left.
-QRgb surface(const ValueNoise& land, int x, int y) {
+QRgb surface(const ValueNoise& land, double x, double y) {
     const double nx = (x + 0.5 - kCentre.x()) / kRadius;
     const double ny = (y + 0.5 - kCentre.y()) / kRadius;
     const double nz = std::sqrt(std::max(0.0, 1.0 - nx * nx - ny * ny));
@@ -66,21 +66,26 @@ void paintLetters(QPainter& p) {
     p.drawPath(www);
 }
 
+bool insideGlobe(int x, int y) { return globeDistance(x, y) < 0; }
+
 }  // namespace
 
-QImage paintGlobe() {
+QImage paintGlobe(int scale) {
     const ValueNoise land(0x610be5u);
-    QImage img(kSize, kSize, QImage::Format_RGB32);
-    for (int y = 0; y < kSize; ++y) {
+    QImage img(kSize * scale, kSize * scale, QImage::Format_RGB32);
+    for (int y = 0; y < img.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < kSize; ++x) {
-            const double depth = -globeDistance(x, y);
-            line[x] = mix(surface(land, x, y), qRgb(12, 34, 92), 1.0 - smoothstep(0.6, 1.7, depth));
+        const double v = logical(y, scale);
+        for (int x = 0; x < img.width(); ++x) {
+            const double u = logical(x, scale);
+            const double depth = -globeDistance(u, v);
+            line[x] = mix(surface(land, u, v), qRgb(12, 34, 92), 1.0 - smoothstep(0.6, 1.7, depth));
         }
     }
     {
         QPainter p(&img);
         p.setRenderHint(QPainter::Antialiasing);
+        p.scale(scale, scale);
         QPainterPath inner;
         inner.addEllipse(kCentre, kRadius - 1.2, kRadius - 1.2);
         p.setClipPath(inner);
@@ -88,7 +93,7 @@ QImage paintGlobe() {
         p.setClipping(false);
         paintLetters(p);
     }
-    applyShape(img, kGlobeKey, [](int x, int y) { return globeDistance(x, y) < 0; });
+    applyShape(img, kGlobeKey, scale, insideGlobe);
     return img;
 }
 

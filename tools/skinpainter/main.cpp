@@ -44,10 +44,15 @@ bool writeAll(const QDir& dir) {
         const char* name;
         QByteArray bytes;
     } files[] = {
-        {"background.bmp", skin::encodeBmp24(skin::paintBackground())},
-        {"button.bmp", skin::encodeBmp24(skin::paintButton(false))},
-        {"button_pressed.bmp", skin::encodeBmp24(skin::paintButton(true))},
-        {"globe.bmp", skin::encodeBmp24(skin::paintGlobe())},
+        {"background.bmp", skin::encodeBmp24(skin::paintBackground(1))},
+        {"button.bmp", skin::encodeBmp24(skin::paintButton(false, 1))},
+        {"button_pressed.bmp", skin::encodeBmp24(skin::paintButton(true, 1))},
+        {"globe.bmp", skin::encodeBmp24(skin::paintGlobe(1))},
+        // Qt's name for the variant it picks on a screen of two device pixels per pixel.
+        {"background@2x.bmp", skin::encodeBmp24(skin::paintBackground(2))},
+        {"button@2x.bmp", skin::encodeBmp24(skin::paintButton(false, 2))},
+        {"button_pressed@2x.bmp", skin::encodeBmp24(skin::paintButton(true, 2))},
+        {"globe@2x.bmp", skin::encodeBmp24(skin::paintGlobe(2))},
         {"mirandel.ico", skin::encodeIco256(icon32)},
     };
     bool ok = true;

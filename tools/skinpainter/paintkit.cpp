@@ -81,12 +81,12 @@ static QRgb nudged(QRgb c, QRgb key) {
     return c;
 }
 
-void applyShape(QImage& img, QRgb key, const std::function<bool(int, int)>& inside) {
+void applyShape(QImage& img, QRgb key, int scale, const std::function<bool(int, int)>& inside) {
     key |= 0xff000000u;
     for (int y = 0; y < img.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
         for (int x = 0; x < img.width(); ++x) {
-            line[x] = inside(x, y) ? nudged(line[x] | 0xff000000u, key) : key;
+            line[x] = inside(x / scale, y / scale) ? nudged(line[x] | 0xff000000u, key) : key;
         }
     }
 }

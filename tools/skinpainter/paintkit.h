@@ -37,9 +37,15 @@ QRgb shade(QRgb c, double delta);  // adds delta to every channel
 // Signed distance from p to the edge of a rounded box: negative inside.
 double roundedBoxDistance(QPointF p, const QRectF& box, double radius);
 
+// Where the centre of pixel `device` of a picture drawn `scale` times larger lies, in
+// pixels of the 1x picture; pixel centres there lie on whole numbers.
+inline double logical(int device, int scale) { return (device + 0.5) / scale - 0.5; }
+
 // Everything outside `inside` becomes the key colour; pixels inside that happen to equal
-// the key or the window colour are nudged by one level so they stay opaque.
-void applyShape(QImage& img, QRgb key, const std::function<bool(int, int)>& inside);
+// the key or the window colour are nudged by one level so they stay opaque. `inside` is
+// asked about pixels of the 1x picture, so at any scale the key covers exactly the 1x
+// key pixels, each grown to scale x scale: the window's outline stays the same.
+void applyShape(QImage& img, QRgb key, int scale, const std::function<bool(int, int)>& inside);
 
 // Separable box blur run three times, which is close to a Gaussian.
 void blur(std::vector<float>& plane, int width, int height, int radius);

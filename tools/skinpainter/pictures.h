@@ -10,9 +10,11 @@ inline constexpr QRgb kBackgroundKey = 0xff787878;  // RGB(120,120,120)
 inline constexpr QRgb kButtonKey = 0xff000000;
 inline constexpr QRgb kGlobeKey = 0xff808080;  // RGB(128,128,128)
 
-QImage paintBackground();
-QImage paintButton(bool pressed);
-QImage paintGlobe();
+// Each picture is drawn for `scale` device pixels per pixel (1 or 2): the same artwork
+// with finer detail, and key pixels exactly where the 1x picture has them.
+QImage paintBackground(int scale);
+QImage paintButton(bool pressed, int scale);
+QImage paintGlobe(int scale);
 
 // The sizes the icon is drawn at, each on its own pixel grid.
 inline constexpr int kIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
