@@ -33,6 +33,10 @@ const char* const kHomePage = "http://www.orlevin.de/dvd/mirandel.html";
 
 namespace {
 
+// Set when the start could not read the settings file: Quit must not write a
+// language over the stored one unless one has been chosen since.
+bool languageUnread = false;
+
 // The conversions read 8-bit text; characters beyond Latin-1 become '?',
 // which no number contains.
 std::string eightBit(const QString& text) { return text.toLatin1().toStdString(); }
@@ -264,21 +268,25 @@ void TForm1::lb_RechnenMouseUp() {
 void TForm1::lb_EndeMouseDown() { Ende2->show(); }
 
 void TForm1::lb_EndeMouseUp() {
-    // On failure the pressed face stays and the window stays open.
-    if (const int error = writeLanguageFile(kSettingsFileName, Language)) {
-        showIoError(error);
-        return;
+    if (!languageUnread) {
+        // On failure the pressed face stays and the window stays open.
+        if (const int error = writeLanguageFile(kSettingsFileName, Language)) {
+            showIoError(error);
+            return;
+        }
     }
     close();
 }
 
 void TForm1::FormCreate() {
+    languageUnread = false;
     if (!settingsFileExists(kSettingsFileName)) {
         Language = 1;
         ApplyLanguage(1);
         return;
     }
     if (const int error = readLanguageFile(kSettingsFileName, &Language)) {
+        languageUnread = true;
         showIoError(error);  // the designed texts stay
         return;
     }
@@ -287,12 +295,14 @@ void TForm1::FormCreate() {
 
 void TForm1::Deutsch1Click() {
     English1->setChecked(false);
+    languageUnread = false;
     Language = 1;
     ApplyLanguage(1);
 }
 
 void TForm1::English1Click() {
     Deutsch1->setChecked(false);
+    languageUnread = false;
     Language = 2;
     ApplyLanguage(2);
 }

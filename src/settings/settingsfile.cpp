@@ -83,10 +83,15 @@ std::string fileContent(std::int32_t language) {
 
 int writeError() { return ioErrorFromErrno(errno, IoDirection::kWriting); }
 
-// Devices and pipes cannot be replaced: write into them as they are.
+// Writes into the file as it is, truncating it: devices and pipes, and files
+// that a new file cannot replace without changing what they are.
 int writeInPlace(const std::string& path, const std::string& content) {
-    Descriptor file(::open(path.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_CLOEXEC));
-    if (!file.open()) return kCannotOpenForWriting;
+    Descriptor file(
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666));
+    if (!file.open()) {
+        // Only a missing file can want an inode: no room for it is a full disk.
+        return errno == ENOSPC || errno == EDQUOT ? writeError() : kCannotOpenForWriting;
+    }
     if (!writeAll(file.get(), content)) return writeError();
     return file.close() ? 0 : writeError();
 }
@@ -102,27 +107,48 @@ std::string finalPath(const std::string& path) {
     return path;
 }
 
+// A new file under the old name is the same file to everyone only when the
+// old one is a plain file of ours, with one name, that we may write anyway.
+// Replacing anything else would write a file that may not be written, break
+// a hard link or take another user's file.
+bool replaceable(const struct stat& old) {
+    return S_ISREG(old.st_mode) && old.st_nlink == 1 && old.st_uid == ::geteuid() &&
+           (old.st_mode & S_IWUSR) != 0;
+}
+
 // Permissions for the new file: the old file's, or what a new file would get.
-mode_t newFileMode(const std::string& path) {
-    struct stat old;
-    if (::stat(path.c_str(), &old) == 0) return old.st_mode & 07777;
+mode_t newFileMode(const struct stat* old) {
+    if (old) return old->st_mode & 07777;
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return 0666 & ~mask;
 }
 
-int writeBeside(const std::string& path, const std::string& content) {
-    const std::string target = finalPath(path);
+enum class Outcome { kDone, kNoTemporary };
+
+// Writes a temporary file beside the target and renames it over the target,
+// so a failure leaves the old file as it was. kNoTemporary: the folder takes
+// no new file (or not with the old file's group), nothing has been touched.
+Outcome replace(const std::string& target, const struct stat* old, const std::string& content,
+                int* error) {
     std::string temporary = target + ".XXXXXX";
     Descriptor file(::mkstemp(temporary.data()));
-    if (!file.open()) return kCannotOpenForWriting;
-    const bool written = ::fchmod(file.get(), newFileMode(target)) == 0 &&
+    if (!file.open()) return Outcome::kNoTemporary;
+    if (old) {
+        struct stat made;
+        if (::fstat(file.get(), &made) != 0 ||
+            (made.st_gid != old->st_gid && ::fchown(file.get(), -1, old->st_gid) != 0)) {
+            ::unlink(temporary.c_str());
+            return Outcome::kNoTemporary;
+        }
+    }
+    const bool written = ::fchmod(file.get(), newFileMode(old)) == 0 &&
                          writeAll(file.get(), content) && ::fsync(file.get()) == 0;
-    int error = written ? 0 : writeError();
-    if (!file.close() && error == 0) error = writeError();
-    if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) error = writeError();
-    if (error != 0) ::unlink(temporary.c_str());
-    return error;
+    *error = written ? 0 : writeError();
+    if (!file.close() && *error == 0) *error = writeError();
+    if (*error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) *error = writeError();
+    if (*error != 0) ::unlink(temporary.c_str());
+    return Outcome::kDone;
 }
 
 }  // namespace
@@ -152,9 +178,15 @@ int readLanguageFile(const std::string& path, std::int32_t* language) {
 }
 
 int writeLanguageFile(const std::string& path, std::int32_t language) {
-    struct stat info;
-    const bool exists = ::stat(path.c_str(), &info) == 0;
-    if (exists && S_ISDIR(info.st_mode)) return kCannotOpenForWriting;
-    if (exists && !S_ISREG(info.st_mode)) return writeInPlace(path, fileContent(language));
-    return writeBeside(path, fileContent(language));
+    const std::string content = fileContent(language);
+    const std::string target = finalPath(path);
+    struct stat old;
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    if (exists && S_ISDIR(old.st_mode)) return kCannotOpenForWriting;
+    int error = 0;
+    if ((!exists || replaceable(old)) &&
+        replace(target, exists ? &old : nullptr, content, &error) == Outcome::kDone) {
+        return error;
+    }
+    return writeInPlace(target, content);
 }

@@ -15,8 +15,11 @@ bool settingsFileExists(const std::string& path);
 // cannot be opened. A missing line reads as empty.
 int readLanguageFile(const std::string& path, std::int32_t* language);
 
-// Writes the file anew. A regular file is replaced only once the new one is
-// complete, so a failure leaves the old one as it was. Returns 0 or an I/O
-// error number: 103 when the file cannot be opened for writing, 101 when the
-// disk is full.
+// Writes the file anew. A plain file of ours with one name, in a folder that
+// takes a new file, is replaced only once the new one is complete, so a
+// failure leaves the old one as it was; anything else (a read-only, hard-linked
+// or foreign file, a folder that takes no new file, a device, a pipe) is
+// written in place, as a truncating write does. Returns 0 or an I/O error
+// number: 103 when the file cannot be opened for writing, 101 when the disk is
+// full.
 int writeLanguageFile(const std::string& path, std::int32_t language);

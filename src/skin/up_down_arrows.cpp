@@ -73,12 +73,25 @@ void UpDownArrows::paintEvent(QPaintEvent*) {
         QStyleOption arrow;
         arrow.initFrom(this);
         arrow.rect = bevel.rect.adjusted(2, 1, -2, -1);
-        // Styles draw arrows in WindowText, which is white inside the grey boxes.
-        arrow.palette.setColor(QPalette::WindowText, arrow.palette.color(QPalette::ButtonText));
+        arrow.palette = arrowPalette();
+        arrow.palette.setCurrentColorGroup(palette().currentColorGroup());
         const auto element =
             part == Up ? QStyle::PE_IndicatorArrowUp : QStyle::PE_IndicatorArrowDown;
         style()->drawPrimitive(element, &arrow, &painter, this);
     }
+}
+
+const QPalette& UpDownArrows::arrowPalette() {
+    if (m_arrowPaletteStale) {
+        m_arrowPalette = palette();
+        // Styles draw arrows in WindowText, which is white inside the grey boxes.
+        for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            m_arrowPalette.setColor(group, QPalette::WindowText,
+                                    m_arrowPalette.color(group, QPalette::ButtonText));
+        }
+        m_arrowPaletteStale = false;
+    }
+    return m_arrowPalette;
 }
 
 void UpDownArrows::mousePressEvent(QMouseEvent* event) {
@@ -112,6 +125,9 @@ void UpDownArrows::timerEvent(QTimerEvent* event) {
 
 void UpDownArrows::changeEvent(QEvent* event) {
     if (event->type() == QEvent::EnabledChange && !isEnabled()) release();
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
+        m_arrowPaletteStale = true;
+    }
     QWidget::changeEvent(event);
 }
 

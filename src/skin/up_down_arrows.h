@@ -50,6 +50,7 @@ private:
     Part partAt(const QPoint& pos) const;
     QRect partRect(Part part) const;
     void release();
+    const QPalette& arrowPalette();
 
     QPointer<QLineEdit> m_buddy;
     int m_min = 0;
@@ -57,4 +58,8 @@ private:
     Part m_held = None;
     bool m_overHeld = false;
     QBasicTimer m_repeat;
+    // The palette the arrows are drawn with, made once: a palette changed at
+    // every paint is new to the style each time, which then caches another picture.
+    QPalette m_arrowPalette;
+    bool m_arrowPaletteStale = true;
 };

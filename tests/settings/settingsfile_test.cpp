@@ -1,8 +1,11 @@
 #include "settingsfile.h"
 
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -47,6 +50,20 @@ protected:
     fs::path m_folder;
 };
 
+// The ordinary user the restricted child becomes when the tests run as root;
+// otherwise the user running them.
+std::pair<uid_t, gid_t> restrictedUser() {
+    if (::geteuid() != 0) return {::geteuid(), ::getegid()};
+    const passwd* nobody = ::getpwnam("nobody");
+    return {nobody ? nobody->pw_uid : 65534, nobody ? nobody->pw_gid : 65534};
+}
+
+// Gives a file or folder to the restricted user.
+void giveToRestrictedUser(const fs::path& path) {
+    const auto [uid, gid] = restrictedUser();
+    ASSERT_EQ(::lchown(path.c_str(), uid, gid), 0) << path;
+}
+
 // Runs `work` in a child process that file permissions bind even when the
 // tests run as root (root gives up its rights by becoming nobody); returns
 // what `work` returned.
@@ -54,9 +71,7 @@ int inRestrictedChild(const std::function<int()>& work, rlim_t fileSizeLimit = R
     const pid_t child = ::fork();
     if (child == 0) {
         if (::geteuid() == 0) {
-            const passwd* nobody = ::getpwnam("nobody");
-            const uid_t uid = nobody ? nobody->pw_uid : 65534;
-            const gid_t gid = nobody ? nobody->pw_gid : 65534;
+            const auto [uid, gid] = restrictedUser();
             if (::setgroups(0, nullptr) != 0 || ::setresgid(gid, gid, gid) != 0 ||
                 ::setresuid(uid, uid, uid) != 0) {
                 ::_exit(250);
@@ -178,11 +193,136 @@ TEST_F(SettingsFolder, FullDiskReportsNoSpace) {
 // The old file is replaced only by a complete new one.
 TEST_F(SettingsFolder, FailingWriteLeavesOldFileAndNoTemporary) {
     put("[Language]\r\n2\r\n");
+    giveToRestrictedUser(file());
     fs::permissions(m_folder, fs::perms::all);
     const int error = inRestrictedChild([&] { return writeLanguageFile(file(), 1); }, 5);
     EXPECT_EQ(error, EFBIG);
     EXPECT_EQ(content(), "[Language]\r\n2\r\n");
     EXPECT_EQ(entries(), 1u);
+}
+
+// What an existing file is, checked before and after a write.
+struct FileFacts {
+    std::string bytes;
+    ino_t inode;
+    mode_t mode;
+    nlink_t links;
+    uid_t owner;
+    gid_t group;
+};
+
+// The user's file is replaced only where a new file keeps what the old one
+// was; anywhere else it is written in place, or refused as before.
+struct WriteCase {
+    const char* name;
+    mode_t folderMode;
+    bool folderIsTheUsers;
+    mode_t fileMode;
+    bool fileIsTheUsers;
+    bool secondLink;
+    int error;      // what the write returns
+    bool replaced;  // a new file took the name (else: written in place or untouched)
+};
+
+void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
+
+class WriteCases : public SettingsFolder, public testing::WithParamInterface<WriteCase> {
+protected:
+    FileFacts facts() const {
+        struct stat info {};
+        EXPECT_EQ(::stat(file().c_str(), &info), 0);
+        return {content(),     info.st_ino, info.st_mode & 07777,
+                info.st_nlink, info.st_uid, info.st_gid};
+    }
+};
+
+TEST_P(WriteCases, KeepsWhatTheFileIs) {
+    const WriteCase& c = GetParam();
+    const std::string old = "[Language]\r\n2\r\n", written = "[Language]\r\n1\r\n";
+    put(old);
+    if (c.fileIsTheUsers) giveToRestrictedUser(file());
+    if (c.folderIsTheUsers) giveToRestrictedUser(m_folder);
+    const fs::path other = m_folder / "other.ini";
+    if (c.secondLink) fs::create_hard_link(file(), other);
+    ASSERT_EQ(::chmod(file().c_str(), c.fileMode), 0);
+    ASSERT_EQ(::chmod(m_folder.c_str(), c.folderMode), 0);
+    const FileFacts before = facts();
+    const std::size_t entriesBefore = entries();
+
+    EXPECT_EQ(inRestrictedChild([&] { return writeLanguageFile(file(), 1); }), c.error);
+
+    const FileFacts after = facts();
+    EXPECT_EQ(after.bytes, c.error == 0 ? written : old);
+    EXPECT_EQ(after.inode != before.inode, c.replaced);
+    EXPECT_EQ(after.mode, before.mode);
+    EXPECT_EQ(after.links, before.links);
+    EXPECT_EQ(after.owner, before.owner);
+    EXPECT_EQ(after.group, before.group);
+    EXPECT_EQ(entries(), entriesBefore) << "no temporary file is left behind";
+    ::chmod(m_folder.c_str(), 0755);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WriteCases,
+    testing::Values(
+        WriteCase{"PlainFileOfOursIsReplaced", 0755, true, 0640, true, false, 0, true},
+        WriteCase{"ReadOnlyFileIsRefused", 0755, true, 0444, true, false, 103, false},
+        WriteCase{"FolderTakesNoNewFile", 0555, true, 0644, true, false, 0, false},
+        WriteCase{"ReadOnlyFolderOfAnotherUser", 0755, false, 0644, true, false, 0, false},
+        WriteCase{"ReadOnlyFileInReadOnlyFolder", 0555, true, 0444, true, false, 103, false},
+        WriteCase{"SecondHardLinkStaysTheSameFile", 0755, true, 0644, true, true, 0, false},
+        WriteCase{"AnotherUsersWritableFileKeepsItsOwner", 0777, false, 0666, false, false, 0,
+                  false},
+        WriteCase{"AnotherUsersFileIsRefused", 0777, false, 0644, false, false, 103, false}));
+
+// A tmpfs of its own in a private mount namespace; a container may not allow it.
+class TinyDisk {
+public:
+    TinyDisk(const fs::path& at, int inodes) : m_at(at) {
+        const std::string options = "size=64k,mode=0755,nr_inodes=" + std::to_string(inodes);
+        m_mounted = ::unshare(CLONE_NEWNS) == 0 &&
+                    ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                    ::mount("tmpfs", at.c_str(), "tmpfs", 0, options.c_str()) == 0;
+    }
+    ~TinyDisk() {
+        if (m_mounted) ::umount2(m_at.c_str(), MNT_DETACH);
+    }
+    TinyDisk(const TinyDisk&) = delete;
+    TinyDisk& operator=(const TinyDisk&) = delete;
+    bool mounted() const { return m_mounted; }
+
+    // Takes every inode left.
+    void fill() const {
+        for (int i = 0;; ++i) {
+            const std::string name = (m_at / ("filler" + std::to_string(i))).string();
+            const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+            if (fd < 0) break;
+            ::close(fd);
+        }
+    }
+
+private:
+    fs::path m_at;
+    bool m_mounted = false;
+};
+
+// No inode for a new file: the old one is written in place; a missing one
+// cannot be made, and that is a full disk.
+TEST_F(SettingsFolder, DiskOutOfInodes) {
+    TinyDisk disk(m_folder, 8);
+    if (!disk.mounted()) GTEST_SKIP() << "mounting a tmpfs is not allowed here";
+    put("[Language]\r\n2\r\n");
+    disk.fill();
+    struct stat before {
+    }, after{};
+    ::stat(file().c_str(), &before);
+    const std::size_t entriesBefore = entries();
+    EXPECT_EQ(writeLanguageFile(file(), 1), 0);
+    ::stat(file().c_str(), &after);
+    EXPECT_EQ(content(), "[Language]\r\n1\r\n");
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(entries(), entriesBefore);
+    EXPECT_EQ(writeLanguageFile((m_folder / "new.ini").string(), 1), 101);
 }
 
 TEST(IoErrorText, NamesKnownNumbersAndCountsTheRest) {

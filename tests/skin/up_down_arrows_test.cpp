@@ -1,9 +1,14 @@
+// Qt's own hook for tests: QPixmapCache::totalUsed().
+#define Q_TEST_QPIXMAPCACHE
+
 #include "up_down_arrows.h"
 
 #include <QLineEdit>
+#include <QPixmapCache>
 #include <QSignalSpy>
 #include <QTest>
 
+#include "render.h"
 #include "skin_test_main.h"
 
 // A field with its arrows against its right edge, as on the window.
@@ -29,6 +34,8 @@ private slots:
     void steps();
     void keepsFocusInTheField();
     void holdingRepeats();
+    void repaintingKeepsTheStyleCacheFlat();
+    void arrowsFollowAPaletteChange();
 };
 
 void UpDownArrowsTest::steps_data() {
@@ -110,6 +117,51 @@ void UpDownArrowsTest::holdingRepeats() {
     const QString released = field.edit->text();
     QTest::qWait(300);
     QCOMPARE(field.edit->text(), released);
+}
+
+// The style caches arrow pictures by palette: one made anew at every paint
+// would add a picture each time, without end.
+void UpDownArrowsTest::repaintingKeepsTheStyleCacheFlat() {
+    Field field;
+    field.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&field));
+    QPixmapCache::clear();
+    renderAlone(field.arrows);
+    const int before = QPixmapCache::totalUsed();
+    QVERIFY(before > 0);
+    for (int i = 0; i < 3000; ++i) {
+        field.arrows->repaint();
+        renderAlone(field.arrows);
+    }
+    QCOMPARE(QPixmapCache::totalUsed(), before);
+}
+
+// The prepared palette is made again when the widget's palette changes.
+void UpDownArrowsTest::arrowsFollowAPaletteChange() {
+    Field field;
+    field.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&field));
+    // Arrows are smoothed: count pixels that lean clearly to red or to blue.
+    const auto tinted = [&](bool red) {
+        const QImage image = renderAlone(field.arrows);
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                const int lead = red ? c.red() - std::max(c.green(), c.blue())
+                                     : c.blue() - std::max(c.red(), c.green());
+                count += lead > 60;
+            }
+        }
+        return count;
+    };
+    for (const bool red : {true, false}) {
+        QPalette palette = field.arrows->palette();
+        palette.setColor(QPalette::ButtonText, red ? Qt::red : Qt::blue);
+        field.arrows->setPalette(palette);
+        QVERIFY(tinted(red) > 0);
+        QCOMPARE(tinted(!red), 0);
+    }
 }
 
 SKIN_TEST_MAIN(UpDownArrowsTest)

@@ -276,8 +276,15 @@ private slots:
         }
     }
 
-    // A socket of that name exists but opens for nobody, not even root.
+    // A socket of that name exists but opens for nobody, not even root. What it
+    // holds was never read: Quit writes over it only once a language is chosen.
+    void unopenableFile_data() {
+        QTest::addColumn<bool>("choose");
+        QTest::newRow("nothing chosen: left alone") << false;
+        QTest::newRow("English chosen: written") << true;
+    }
     void unopenableFile() {
+        QFETCH(bool, choose);
         QLocalServer socket;
         QVERIFY(socket.listen(m_fixture->settingsPath()));
         TForm1* form = m_fixture->start();
@@ -285,10 +292,16 @@ private slots:
         QCOMPARE(Language, 0);
         QCOMPARE(form->lb_Rechnen->text(), QStringLiteral("Rechnen"));
         QVERIFY(form->Deutsch1->isChecked());
+        if (choose) form->English1->trigger();
         form->show();
         form->lb_EndeMouseUp();
-        QCOMPARE(m_messages.last(), QStringLiteral("E/A-Fehler 103."));
-        QVERIFY(form->isVisible());
+        if (choose) {
+            QCOMPARE(m_messages.last(), QStringLiteral("E/A-Fehler 103."));
+            QVERIFY(form->isVisible());
+        } else {
+            QCOMPARE(m_messages.size(), 1);
+            QVERIFY(!form->isVisible());
+        }
     }
 
     void fullDisk() {
