@@ -117,6 +117,18 @@ void TForm1::connectHandlers() {
     addShortcut(QKeyCombination(Qt::Key_F10), &TForm1::openLanguageMenu);
     addShortcut(QKeyCombination(Qt::Key_F1), &TForm1::WorldClick);
 
+    // What a screen reader's press does, and the disc type it is told of.
+    setAccessiblePress(
+        lb_Rechnen, QAccessible::Button, [this] { lb_RechnenMouseUp(); }, QStringLiteral("Return"));
+    setAccessiblePress(
+        lb_Ende, QAccessible::Button, [this] { lb_EndeMouseUp(); }, QStringLiteral("Ctrl+Q"));
+    setAccessiblePress(
+        World, QAccessible::Link, [this] { WorldClick(); }, QStringLiteral("F1"));
+    // A screen reader does not read the disc type that a key chose: say it.
+    connect(cb_Medium, &QComboBox::activated, this,
+            [this] { announceValue(cb_Medium, cb_Medium->currentText()); });
+    connect(cb_Medium, &QComboBox::currentIndexChanged, this, &nameDiscType);
+
     QCoreApplication::instance()->installEventFilter(new HintRule(this));
 }
 
@@ -135,17 +147,7 @@ void TForm1::prepareAccessibility() {
     Label3->setBuddy(lb_Film);
     Label2->setBuddy(lb_Speicher);
     Label10->setBuddy(lb_Bitrate);
-    setAccessiblePress(
-        lb_Rechnen, QAccessible::Button, [this] { lb_RechnenMouseUp(); }, QStringLiteral("Return"));
-    setAccessiblePress(
-        lb_Ende, QAccessible::Button, [this] { lb_EndeMouseUp(); }, QStringLiteral("Ctrl+Q"));
-    setAccessiblePress(
-        World, QAccessible::Link, [this] { WorldClick(); }, QStringLiteral("F1"));
     m_announcer = new Announcer(this);
-    // A screen reader does not read the disc type that a key chose: say it.
-    connect(cb_Medium, &QComboBox::activated, this,
-            [this] { announceValue(cb_Medium, cb_Medium->currentText()); });
-    connect(cb_Medium, &QComboBox::currentIndexChanged, this, &nameDiscType);
     nameForAssistiveTechnology(1);  // the designed texts are German; FormCreate may change them
 }
 
