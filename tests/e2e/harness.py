@@ -415,6 +415,10 @@ class App:
         self.desktop.xdo("mousedown", 1)
         for i in range(1, steps + 1):
             self.desktop.xdo("mousemove", sx + dx * i // steps, sy + dy * i // steps)
+        # Held a moment, as a hand holds it: where the compositor moves the window,
+        # a release that comes before it has taken the move over leaves it moving
+        # the window until the next click, which then never reaches a program.
+        time.sleep(0.5)
         self.desktop.xdo("mouseup", 1)
 
     def choose(self, menu, name):
