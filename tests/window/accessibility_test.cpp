@@ -37,8 +37,6 @@ class AccessibilityTest : public QObject {
 
 private slots:
     void init() {
-        m_messages.clear();
-        setErrorDisplay([this](const QString& text) { m_messages << text; });
         m_fixture = std::make_unique<FormFixture>();
         m_form = m_fixture->start();
         // What reaches a screen reader through the notification: the platform's
@@ -54,7 +52,6 @@ private slots:
     void cleanup() {
         if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
         m_fixture.reset();
-        setErrorDisplay({});
     }
 
     // Return and keypad Enter in each field calculate, and leave the field as it was.
@@ -163,7 +160,7 @@ private slots:
         QVERIFY(QDir(m_fixture->folder()).mkdir(QStringLiteral("Mirandel.ini")));
         m_form->ed_Laenge->setFocus();
         QTest::keyClick(m_form->ed_Laenge, Qt::Key_Q, Qt::ControlModifier);
-        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_fixture->messages().size(), 1);
         QVERIFY(m_form->isVisible());
     }
 
@@ -299,7 +296,7 @@ private slots:
         QVERIFY(socket.listen(m_fixture->settingsPath()));
         m_form = m_fixture->start();
         QCOMPARE(Language, 0);
-        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_fixture->messages().size(), 1);
         QCOMPARE(m_form->ed_Anz2->accessibleName(),
                  QStringLiteral("Zweite Audiogruppe: Anzahl der Spuren"));
         QCOMPARE(m_form->Label1->accessibleName(), QStringLiteral("Länge in Minuten"));
@@ -329,7 +326,6 @@ private:
         return static_cast<QComboBox*>(w)->currentText();
     }
 
-    QStringList m_messages;
     QStringList m_heard;
     std::unique_ptr<FormFixture> m_fixture;
     TForm1* m_form = nullptr;

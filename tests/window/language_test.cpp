@@ -37,15 +37,8 @@ class LanguageTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() {
-        m_messages.clear();
-        setErrorDisplay([this](const QString& text) { m_messages << text; });
-        m_fixture = std::make_unique<FormFixture>();
-    }
-    void cleanup() {
-        m_fixture.reset();
-        setErrorDisplay({});
-    }
+    void init() { m_fixture = std::make_unique<FormFixture>(); }
+    void cleanup() { m_fixture.reset(); }
 
     void captions_data() {
         QTest::addColumn<QString>("german");
@@ -247,7 +240,7 @@ private slots:
         form->lb_EndeMouseUp();
         QVERIFY(!form->isVisible());
         QCOMPARE(m_fixture->settings(), writtenOnQuit);
-        QVERIFY(m_messages.isEmpty());
+        QVERIFY(m_fixture->messages().isEmpty());
     }
 
     void noFileMeansGerman() {
@@ -266,11 +259,11 @@ private slots:
         QVERIFY(QDir(m_fixture->folder()).mkdir("Mirandel.ini"));
         TForm1* form = m_fixture->start();
         QCOMPARE(Language, 1);
-        QVERIFY(m_messages.isEmpty());
+        QVERIFY(m_fixture->messages().isEmpty());
         form->show();
         for (int attempt = 0; attempt < 2; ++attempt) {
             QTest::mouseClick(form->lb_Ende, Qt::LeftButton, {}, QPoint(10, 10));
-            QCOMPARE(m_messages.takeFirst(), QStringLiteral("E/A-Fehler 103."));
+            QCOMPARE(m_fixture->messages().takeFirst(), QStringLiteral("E/A-Fehler 103."));
             QVERIFY(form->isVisible());
             QVERIFY(form->Ende2->isVisible());
         }
@@ -288,7 +281,7 @@ private slots:
         QLocalServer socket;
         QVERIFY(socket.listen(m_fixture->settingsPath()));
         TForm1* form = m_fixture->start();
-        QCOMPARE(m_messages, QStringList{"E/A-Fehler 104."});
+        QCOMPARE(m_fixture->messages(), QStringList{"E/A-Fehler 104."});
         QCOMPARE(Language, 0);
         QCOMPARE(form->lb_Rechnen->text(), QStringLiteral("Rechnen"));
         QVERIFY(form->Deutsch1->isChecked());
@@ -296,10 +289,10 @@ private slots:
         form->show();
         form->lb_EndeMouseUp();
         if (choose) {
-            QCOMPARE(m_messages.last(), QStringLiteral("E/A-Fehler 103."));
+            QCOMPARE(m_fixture->messages().last(), QStringLiteral("E/A-Fehler 103."));
             QVERIFY(form->isVisible());
         } else {
-            QCOMPARE(m_messages.size(), 1);
+            QCOMPARE(m_fixture->messages().size(), 1);
             QVERIFY(!form->isVisible());
         }
     }
@@ -308,16 +301,15 @@ private slots:
         QVERIFY(QFile::link("/dev/full", m_fixture->settingsPath()));
         TForm1* form = m_fixture->start();
         QCOMPARE(Language, 0);  // reads as an empty file
-        QVERIFY(m_messages.isEmpty());
+        QVERIFY(m_fixture->messages().isEmpty());
         form->show();
         form->lb_EndeMouseUp();
-        QCOMPARE(m_messages, QStringList{"Zu wenig Speicherplatz."});
+        QCOMPARE(m_fixture->messages(), QStringList{"Zu wenig Speicherplatz."});
         QVERIFY(form->isVisible());
     }
 
 private:
     std::unique_ptr<FormFixture> m_fixture;
-    QStringList m_messages;
 };
 
 QTEST_MAIN(LanguageTest)
