@@ -751,6 +751,15 @@ class SeenApp(App):
         self.window = wait_for(self._find_window, "the window on the screen", timeout)
         return self.window
 
+    def stop(self):
+        # Every run opens at the same place, so the next one is told from this one
+        # only once this one has left the screen.
+        super().stop()
+        width, height = self.desktop.screen
+        self.park_pointer(getattr(self, "window", None) or (width // 2, height // 2))
+        wait_for(lambda: reference_picture().find_in(self.desktop.screenshot()) is None,
+                 "the window to leave the screen")
+
 
 class DesktopTest(unittest.TestCase):
     """One desktop for the tests of a class; each test starts the program afresh."""
