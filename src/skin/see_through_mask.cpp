@@ -3,6 +3,9 @@
 #include <QImage>
 #include <QList>
 #include <QWidget>
+#include <utility>
+
+#include "keyed_picture.h"
 
 namespace {
 
@@ -13,14 +16,11 @@ bool sameRuns(const QRect* a, const QRect* b, qsizetype count) {
     return true;
 }
 
-}  // namespace
-
-QRegion seeThroughMask(const QImage& rendered, const QColor& key) {
-    const QImage image = rendered.convertToFormat(QImage::Format_RGB32);
-    const QRgb keyPixel = key.rgb();
-
-    // Runs of solid pixels, row by row; rows repeating the row above only make the
-    // band above taller, which is the form QRegion keeps internally.
+// The pixels of a 32-bit image for which `solid` holds, as runs row by row; rows
+// repeating the row above only make the band above taller, which is the form
+// QRegion keeps internally.
+template <typename Solid>
+QRegion regionWhere(const QImage& image, Solid solid) {
     QList<QRect> rects;
     qsizetype bandStart = 0;
     qsizetype bandSize = 0;
@@ -28,12 +28,12 @@ QRegion seeThroughMask(const QImage& rendered, const QColor& key) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         const qsizetype rowStart = rects.size();
         for (int x = 0; x < image.width();) {
-            if (line[x] == keyPixel) {
+            if (!solid(line[x])) {
                 ++x;
                 continue;
             }
             const int left = x;
-            while (x < image.width() && line[x] != keyPixel) ++x;
+            while (x < image.width() && solid(line[x])) ++x;
             rects.append(QRect(left, y, x - left, 1));
         }
         const qsizetype rowSize = rects.size() - rowStart;
@@ -53,13 +53,39 @@ QRegion seeThroughMask(const QImage& rendered, const QColor& key) {
     return region;
 }
 
+}  // namespace
+
+QRegion seeThroughMask(const QImage& rendered, const QColor& key) {
+    const QRgb keyPixel = key.rgb();
+    return regionWhere(rendered.convertToFormat(QImage::Format_RGB32),
+                       [keyPixel](QRgb pixel) { return pixel != keyPixel; });
+}
+
+QRegion opaqueRegion(const QImage& picture) {
+    return regionWhere(picture.convertToFormat(QImage::Format_ARGB32),
+                       [](QRgb pixel) { return qAlpha(pixel) != 0; });
+}
+
 void applySeeThroughMask(QWidget* window, const QColor& key) {
-    // An old mask would clip the rendering and keep its holes.
-    window->clearMask();
-    // Ratio 1 whatever the screen: the mask is in device-independent pixels.
-    QImage rendered(window->size(), QImage::Format_RGB32);
-    rendered.setDevicePixelRatio(1);
-    rendered.fill(key);
-    window->render(&rendered);
-    window->setMask(seeThroughMask(rendered, key));
+    QRegion solid;
+    QList<QWidget*> others;
+    for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->isWindow() || !child->isVisibleTo(window)) continue;
+        if (auto* picture = qobject_cast<KeyedPicture*>(child))
+            solid += opaqueRegion(picture->image()).translated(child->pos()) & child->geometry();
+        else
+            others << child;
+    }
+    bool cleared = false;
+    for (QWidget* child : others) {
+        if ((QRegion(child->geometry()) - solid).isEmpty()) continue;  // adds nothing
+        if (!std::exchange(cleared, true)) window->clearMask();  // it would clip the rendering
+        // Ratio 1 whatever the screen: the mask is in device-independent pixels.
+        QImage rendered(child->size(), QImage::Format_RGB32);
+        rendered.setDevicePixelRatio(1);
+        rendered.fill(key);
+        child->render(&rendered, QPoint(), QRegion(), QWidget::DrawChildren);
+        solid += seeThroughMask(rendered, key).translated(child->pos());
+    }
+    window->setMask(solid);
 }

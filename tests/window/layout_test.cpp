@@ -12,6 +12,7 @@
 #include "form_fixture.h"
 #include "hint_rule.h"
 #include "keyed_picture.h"
+#include "see_through_mask.h"
 #include "skin_label.h"
 #include "up_down_arrows.h"
 
@@ -320,6 +321,19 @@ private slots:
                  QRect(QPoint(0, 3), QPoint(493, 404)));
         QCOMPARE(image.pixelColor(0, 3), key);  // a rounded corner
         QCOMPARE(image.pixelColor(247, 200) == key, false);
+    }
+
+    // Built from the pictures, the mask clears exactly what a rendering of the whole
+    // window leaves in the key colour.
+    void maskMatchesTheRenderedWindow() {
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form));
+        const QRegion mask = m_form->mask();
+        m_form->clearMask();
+        QImage rendered(m_form->size(), QImage::Format_RGB32);
+        rendered.fill(kClMedGray);
+        m_form->render(&rendered);
+        QCOMPARE(mask, seeThroughMask(rendered, kClMedGray));
     }
 
 private:
