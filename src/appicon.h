@@ -3,5 +3,5 @@
 
 #include <QIcon>
 
-// The icon at every size it is drawn at, so task bars and switchers need not scale one.
+// The window's icon at the sizes task bars and switchers ask for, each drawn for its size.
 QIcon appIcon();

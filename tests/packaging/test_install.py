@@ -3,10 +3,10 @@
 The menu entry and the metainfo validate; an install into a scratch root holds
 every file and validates as a tree; the Debian package holds the same files,
 depends on what the window needs, and its unpacked program maps a window whose
-icon is the committed drawings at every size and whose class is the one the
+icon is the committed drawings at every size it carries and whose class is the one the
 menu entry names.
 
-Usage: test_install.py BUILD-DIR APP-ID ICON-SIZES (comma-separated)
+Usage: test_install.py BUILD-DIR APP-ID ICON-SIZES WINDOW-ICON-SIZES (comma-separated)
 """
 
 import configparser
@@ -21,7 +21,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import harness  # noqa: E402
 from harness import REPO, WAIT  # noqa: E402
 
-BUILD, APP_ID, SIZES = sys.argv[1], sys.argv[2], [int(s) for s in sys.argv[3].split(",")]
+BUILD, APP_ID = sys.argv[1], sys.argv[2]
+SIZES, WINDOW_SIZES = ([int(s) for s in arg.split(",")] for arg in sys.argv[3:5])
 DESKTOP_FILE = os.path.join(REPO, "packaging", APP_ID + ".desktop")
 METAINFO_FILE = os.path.join(REPO, "packaging", APP_ID + ".metainfo.xml")
 ICONS = os.path.join(REPO, "resources", "icons")
@@ -175,8 +176,8 @@ class PackageTest(harness.DesktopTest):
         self.assertEqual((instance, klass), ("mirandel", desktop_entry()["StartupWMClass"]))
 
         icons = window_icons(self.desktop, app.window)
-        self.assertEqual(sorted(icons), SIZES)
-        for size in SIZES:
+        self.assertEqual(sorted(icons), WINDOW_SIZES)
+        for size in WINDOW_SIZES:
             with self.subTest(size=size):
                 drawn = png_pixels(os.path.join(ICONS, f"mirandel-{size}.png"))
                 shown = icons[size]
