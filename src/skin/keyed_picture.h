@@ -6,7 +6,9 @@
 
 // A picture drawn at its natural size from the top-left corner, clipped to the
 // widget. Pixels of the key colour (the colour of the picture's bottom-left pixel)
-// are left unpainted wherever they are. The whole rectangle still takes the mouse.
+// are left unpainted wherever they are; a picture whose bottom-left pixel is
+// transparent is keyed already (see picture_file.h). The whole rectangle still
+// takes the mouse.
 //
 // On a screen of more than one device pixel per pixel, a picture loaded from a file
 // is drawn from its high-density variant where there is one, found the way Qt finds

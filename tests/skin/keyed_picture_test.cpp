@@ -3,7 +3,9 @@
 #include <QBuffer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <optional>
 
+#include "picture_file.h"
 #include "render.h"
 #include "skin_test_main.h"
 
@@ -175,6 +177,19 @@ void KeyedPictureTest::readsBmpsAsQtDoes_data() {
     changed = bmp;
     changed[28] = 32;
     QTest::newRow("32 bits a pixel") << changed << false;
+
+    // The form the build keys pictures into: a BMP any reader takes.
+    std::optional<QRgb> key;
+    const QByteArray keyed = keyedBmp(keyedPicture(fixture(), key));
+    QTest::newRow("keyed") << keyed << true;
+    QTest::newRow("keyed, pixels cut short") << keyed.left(keyed.size() - 1) << false;
+    QByteArray bottomUp = keyed.left(124);
+    putLe32(bottomUp, 22, 5);
+    for (int row = 4; row >= 0; --row) bottomUp += keyed.mid(124 + 24 * row, 24);
+    QTest::newRow("keyed, bottom-up") << bottomUp << true;
+    changed = keyed;
+    putLe32(changed, 66, 0);  // no alpha mask
+    QTest::newRow("keyed without alpha") << changed << true;
 }
 
 // The skin reads its own BMPs itself; it must get what Qt's reader gets, whatever
@@ -199,6 +214,10 @@ void KeyedPictureTest::readsBmpsAsQtDoes() {
     reference.setImage(byQt);
     QCOMPARE(widget.image(), reference.image());
     QCOMPARE(widget.keyColour(), reference.keyColour());
+    if (QByteArray(QTest::currentDataTag()).startsWith("keyed")) {
+        QCOMPARE(widget.keyColour(), QColor(kKey));
+        QCOMPARE(widget.image().pixel(0, 4), kKey & 0x00ffffffu);  // transparent, the key kept
+    }
 }
 
 void KeyedPictureTest::drawsTheVariantAtItsRatio() {

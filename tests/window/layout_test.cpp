@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QResource>
 #include <QTest>
 #include <QTimer>
 #include <QtEndian>
@@ -321,6 +322,20 @@ private slots:
                  QRect(QPoint(0, 3), QPoint(493, 404)));
         QCOMPARE(image.pixelColor(0, 3), key);  // a rounded corner
         QCOMPARE(image.pixelColor(247, 200) == key, false);
+    }
+
+    // The built-in pictures come keyed: they are drawn from the resources where they
+    // lie, not decoded into memory of their own.
+    void picturesAreDrawnFromTheResources() {
+        for (const KeyedPicture* picture : m_form->findChildren<KeyedPicture*>()) {
+            const QResource resource(picture->picture());
+            const auto* bits = picture->image().constBits();
+            QVERIFY2(resource.isValid() && bits >= resource.data() &&
+                         bits < resource.data() + resource.size(),
+                     qPrintable(picture->objectName()));
+            QCOMPARE(picture->image().pixel(0, picture->image().height() - 1),
+                     picture->keyColour().rgb() & 0x00ffffffu);
+        }
     }
 
     // Built from the pictures, the mask clears exactly what a rendering of the whole
