@@ -19,6 +19,6 @@ QImage readPicture(const QString& path);
 // already: it comes back as it is, and an empty `key` becomes that pixel made opaque.
 QImage keyedPicture(QImage image, std::optional<QRgb>& key);
 
-// A keyed picture as the BMP readPicture uses in place: 32 bits a pixel with alpha,
-// rows top-down, the pixels 4-byte aligned in the file.
+// A keyed picture (or any with alpha) as the BMP readPicture uses in place: 32 bits
+// a pixel with alpha, rows top-down, the pixels 4-byte aligned in the file.
 QByteArray keyedBmp(const QImage& keyed);
