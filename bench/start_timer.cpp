@@ -1,13 +1,18 @@
-// start_timer: starts a program and times it until its first window is mapped.
+// start_timer: starts a program and times it until its first window is mapped, and
+// until the first picture is drawn into that window.
 // Usage: start_timer <program> [arguments]    (on the display in $DISPLAY)
-// Prints "<milliseconds> <VmRSS kB> <VmHWM kB> <CPU milliseconds>", read as the
-// map is seen (the CPU time is the program's main thread's, which is less moved by
-// other load on the machine than the time on the clock), then ends the program. Listening on the
-// root window before the start means no map can be missed.
+// Prints "<milliseconds> <VmRSS kB> <VmHWM kB> <CPU milliseconds>" as the map is
+// seen, then the same four once the window is first drawn into, on one line (the
+// CPU time is the program's main thread's, which is less moved by other load on the
+// machine than the time on the clock), then ends the program. Listening on the root
+// window before the start means no map can be missed; the drawing is watched from
+// the map on (X Damage), and a program draws only once the server has told it that
+// its window is shown, which comes after the map.
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <xcb/damage.h>
 #include <xcb/xcb.h>
 
 #include <chrono>
@@ -41,27 +46,46 @@ double mainThreadCpuMs(pid_t pid) {
     return nanoseconds / 1e6;
 }
 
-// Prints the time and memory once a window is mapped; otherwise says what went wrong.
-const char* waitForMap(xcb_connection_t* connection, pid_t pid,
-                       std::chrono::steady_clock::time_point start) {
+void printFigures(pid_t pid, std::chrono::steady_clock::time_point start) {
+    const std::chrono::duration<double, std::milli> elapsed =
+        std::chrono::steady_clock::now() - start;
+    std::printf("%.1f %ld %ld %.1f", elapsed.count(), statusField(pid, "VmRSS"),
+                statusField(pid, "VmHWM"), mainThreadCpuMs(pid));
+}
+
+// Prints the figures once a window is mapped and once it is first drawn into;
+// otherwise says what went wrong.
+const char* waitForPicture(xcb_connection_t* connection, pid_t pid,
+                           std::chrono::steady_clock::time_point start) {
+    const std::uint8_t damaged =
+        xcb_get_extension_data(connection, &xcb_damage_id)->first_event + XCB_DAMAGE_NOTIFY;
+    xcb_window_t window = XCB_NONE;
     pollfd display{xcb_get_file_descriptor(connection), POLLIN, 0};
     while (std::chrono::steady_clock::now() - start < kPatience) {
         while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
-            const bool mapped = (event->response_type & 0x7f) == XCB_MAP_NOTIFY;
+            const std::uint8_t type = event->response_type & 0x7f;
+            if (type == XCB_MAP_NOTIFY && window == XCB_NONE) {
+                window = reinterpret_cast<xcb_map_notify_event_t*>(event)->window;
+                printFigures(pid, start);
+                xcb_damage_create(connection, xcb_generate_id(connection), window,
+                                  XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+                xcb_flush(connection);
+            } else if (type == damaged && window != XCB_NONE &&
+                       reinterpret_cast<xcb_damage_notify_event_t*>(event)->drawable == window) {
+                std::free(event);
+                std::printf(" ");
+                printFigures(pid, start);
+                std::printf("\n");
+                return nullptr;
+            }
             std::free(event);
-            if (!mapped) continue;
-            const std::chrono::duration<double, std::milli> elapsed =
-                std::chrono::steady_clock::now() - start;
-            std::printf("%.1f %ld %ld %.1f\n", elapsed.count(), statusField(pid, "VmRSS"),
-                        statusField(pid, "VmHWM"), mainThreadCpuMs(pid));
-            return nullptr;
         }
         if (xcb_connection_has_error(connection)) return "the display went away";
         int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) return "the program ended without a window";
+        if (waitpid(pid, &status, WNOHANG) == pid) return "the program ended without a picture";
         poll(&display, 1, 50);  // a wake-up now and then notices a program that ended
     }
-    return "no window within a minute";
+    return "no picture within a minute";
 }
 
 }  // namespace
@@ -76,6 +100,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "start_timer: cannot open the display\n");
         return 1;
     }
+    xcb_damage_query_version_reply_t* damage = xcb_damage_query_version_reply(
+        connection, xcb_damage_query_version(connection, 1, 1), nullptr);
+    if (!damage) {
+        std::fprintf(stderr, "start_timer: the display has no Damage extension\n");
+        return 1;
+    }
+    std::free(damage);
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
     const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     // Checked, so the selection is in force before the program starts.
@@ -92,7 +123,7 @@ int main(int argc, char** argv) {
         std::perror("start_timer: cannot start the program");
         return 1;
     }
-    const char* failure = waitForMap(connection, pid, start);
+    const char* failure = waitForPicture(connection, pid, start);
     int status = 0;
     if (failure) std::fprintf(stderr, "start_timer: %s\n", failure);
     if (waitpid(pid, &status, WNOHANG) == 0) {
