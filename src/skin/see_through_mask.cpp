@@ -24,16 +24,17 @@ QRegion regionWhere(const QImage& image, Solid solid) {
     QList<QRect> rects;
     qsizetype bandStart = 0;
     qsizetype bandSize = 0;
+    const int width = image.width();  // QImage's getters are calls, not inlined
     for (int y = 0; y < image.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         const qsizetype rowStart = rects.size();
-        for (int x = 0; x < image.width();) {
+        for (int x = 0; x < width;) {
             if (!solid(line[x])) {
                 ++x;
                 continue;
             }
             const int left = x;
-            while (x < image.width() && solid(line[x])) ++x;
+            while (x < width && solid(line[x])) ++x;
             rects.append(QRect(left, y, x - left, 1));
         }
         const qsizetype rowSize = rects.size() - rowStart;
