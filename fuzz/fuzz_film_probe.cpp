@@ -1,0 +1,64 @@
+// Reading ffprobe's answer from arbitrary bytes: the facts always fit the
+// fields, and a whole answer stays whole with blanks after it but is broken by
+// anything else after it.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "film_probe.h"
+#include "fuzz_check.h"
+
+namespace {
+
+using fuzz::quoted;
+
+bool sameFacts(const FilmFacts& a, const FilmFacts& b) {
+    if (a.minutes != b.minutes || a.audio.has_value() != b.audio.has_value()) return false;
+    if (!a.audio) return true;
+    for (std::size_t i = 0; i < a.audio->size() && i < b.audio->size(); ++i) {
+        if ((*a.audio)[i].count != (*b.audio)[i].count) return false;
+        if ((*a.audio)[i].kbps != (*b.audio)[i].kbps) return false;
+    }
+    return a.audio->size() == b.audio->size();
+}
+
+void checkFacts(const FilmFacts& facts, std::string_view answer) {
+    if (facts.minutes) {
+        FUZZ_CHECK(*facts.minutes >= 1 && *facts.minutes <= 9999, "minutes %d from %s",
+                   *facts.minutes, quoted(answer).c_str());
+    }
+    if (!facts.audio) return;
+    const std::vector<AudioGroup>& groups = *facts.audio;
+    FUZZ_CHECK(groups.size() == 2, "%zu groups from %s", groups.size(), quoted(answer).c_str());
+    for (const AudioGroup& group : groups) {
+        FUZZ_CHECK(group.count >= 0 && group.count <= 9 && group.kbps >= 0 && group.kbps <= 9999,
+                   "group %d x %d from %s", group.count, group.kbps, quoted(answer).c_str());
+        // A used group has a rate, an unused one is 0 x 0.
+        FUZZ_CHECK((group.count == 0) == (group.kbps == 0), "group %d x %d from %s", group.count,
+                   group.kbps, quoted(answer).c_str());
+    }
+    FUZZ_CHECK(groups[0].count > 0 || groups[1].count == 0, "only the second group used: %s",
+               quoted(answer).c_str());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view answer(reinterpret_cast<const char*>(data), size);
+    const FilmFacts facts = readFfprobeAnswer(answer);
+    checkFacts(facts, answer);
+    if (!facts.minutes && !facts.audio) return 0;
+
+    // Something was read, so the answer was one whole JSON value.
+    std::string longer(answer);
+    longer += " \r\n\t";
+    FUZZ_CHECK(sameFacts(readFfprobeAnswer(longer), facts), "blanks after %s changed the facts",
+               quoted(answer).c_str());
+    longer += '0';
+    const FilmFacts broken = readFfprobeAnswer(longer);
+    FUZZ_CHECK(!broken.minutes && !broken.audio, "%s with 0 after it still read",
+               quoted(answer).c_str());
+    return 0;
+}
