@@ -137,11 +137,27 @@ std::optional<std::vector<AudioGroup>> audioFromStreams(const JsonValue& streams
 }  // namespace
 
 std::vector<std::string> ffprobeArguments(const std::string& absolutePath) {
-    return {"-v", "error", "-hide_banner", "-protocol_whitelist", "file", "-format_whitelist",
-            kFormatWhitelist, "-select_streams", "a", "-show_entries",
-            "format=duration:stream=codec_type,bit_rate:stream_tags", "-of", "json", "-i",
-            // With the protocol named, no name is taken as an option, a URL or another protocol.
-            "file:" + absolutePath};
+    return {
+        // Nothing but the answer on standard output.
+        "-v",
+        "error",
+        "-hide_banner",
+        // No network, pipe or other protocol, and only demuxers that read this one file.
+        "-protocol_whitelist",
+        "file",
+        "-format_whitelist",
+        kFormatWhitelist,
+        "-select_streams",
+        "a",
+        "-show_entries",
+        "format=duration:stream=codec_type,bit_rate:stream_tags",
+        // JSON escapes every text, so that no tag can pass for another entry.
+        "-of",
+        "json",
+        // With the protocol named, no name is taken as an option, a URL or another protocol.
+        "-i",
+        "file:" + absolutePath,
+    };
 }
 
 FilmFacts readFfprobeAnswer(std::string_view answer) {

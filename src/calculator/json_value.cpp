@@ -125,36 +125,15 @@ private:
     }
 
     bool readEscape(std::string& out) {
+        static constexpr std::string_view kNames = "\"\\/bfnrt";
+        static constexpr std::string_view kMeanings = "\"\\/\b\f\n\r\t";
         if (atEnd()) return false;
-        switch (m_text[m_pos++]) {
-            case '"':
-                out += '"';
-                return true;
-            case '\\':
-                out += '\\';
-                return true;
-            case '/':
-                out += '/';
-                return true;
-            case 'b':
-                out += '\b';
-                return true;
-            case 'f':
-                out += '\f';
-                return true;
-            case 'n':
-                out += '\n';
-                return true;
-            case 'r':
-                out += '\r';
-                return true;
-            case 't':
-                out += '\t';
-                return true;
-            case 'u':
-                break;
-            default:
-                return false;
+        const char name = m_text[m_pos++];
+        if (name != 'u') {
+            const std::size_t i = kNames.find(name);
+            if (i == std::string_view::npos) return false;
+            out += kMeanings[i];
+            return true;
         }
         if (m_text.size() - m_pos < 4) return false;
         unsigned codeUnit = 0;
