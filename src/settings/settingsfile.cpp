@@ -1,6 +1,7 @@
 #include "settingsfile.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -116,12 +117,24 @@ bool replaceable(const struct stat& old) {
            (old.st_mode & S_IWUSR) != 0;
 }
 
-// Permissions for the new file: the old file's, or what a new file would get.
-mode_t newFileMode(const struct stat* old) {
-    if (old) return old->st_mode & 07777;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+// Creates a file of its own beside `target`, with `mode` narrowed by the process's
+// umask as for any new file; -1 with errno when the folder takes none.
+int createBeside(const std::string& target, mode_t mode, std::string* name) {
+    static constexpr char kLetters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        unsigned char random[8];
+        if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) continue;
+        std::string candidate = target + ".";
+        for (const unsigned char byte : random) candidate += kLetters[byte % (sizeof kLetters - 1)];
+        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST) {
+            *name = candidate;
+            return fd;
+        }
+    }
+    errno = EEXIST;
+    return -1;
 }
 
 enum class Outcome { kDone, kNoTemporary };
@@ -131,8 +144,10 @@ enum class Outcome { kDone, kNoTemporary };
 // no new file (or not with the old file's group), nothing has been touched.
 Outcome replace(const std::string& target, const struct stat* old, const std::string& content,
                 int* error) {
-    std::string temporary = target + ".XXXXXX";
-    Descriptor file(::mkstemp(temporary.data()));
+    // A replacement starts private and takes the old file's permissions below; a
+    // first file gets what the umask leaves, which the system applies itself.
+    std::string temporary;
+    Descriptor file(createBeside(target, old ? 0600 : 0666, &temporary));
     if (!file.open()) return Outcome::kNoTemporary;
     if (old) {
         struct stat made;
@@ -142,7 +157,7 @@ Outcome replace(const std::string& target, const struct stat* old, const std::st
             return Outcome::kNoTemporary;
         }
     }
-    const bool written = ::fchmod(file.get(), newFileMode(old)) == 0 &&
+    const bool written = (!old || ::fchmod(file.get(), old->st_mode & 07777) == 0) &&
                          writeAll(file.get(), content) && ::fsync(file.get()) == 0;
     *error = written ? 0 : writeError();
     if (!file.close() && *error == 0) *error = writeError();

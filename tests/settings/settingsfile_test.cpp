@@ -1,5 +1,6 @@
 #include "settingsfile.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -7,10 +8,13 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -19,8 +23,19 @@
 #include <string>
 
 #include "io_error.h"
+#include "language_setting.h"
 
 namespace fs = std::filesystem;
+
+// The umask is the whole process's: changing it even for a moment may give a file
+// that another thread creates meanwhile the wrong permissions. Every call is counted.
+std::atomic<int> umaskCalls{0};
+
+extern "C" mode_t umask(mode_t mask) noexcept {
+    ++umaskCalls;
+    static const auto real = reinterpret_cast<mode_t (*)(mode_t)>(dlsym(RTLD_NEXT, "umask"));
+    return real(mask);
+}
 
 namespace {
 
@@ -165,6 +180,19 @@ TEST_F(SettingsFolder, ReplacingKeepsPermissionsAndLinks) {
     ASSERT_EQ(writeLanguageFile(file(), 1), 0);
     EXPECT_TRUE(fs::is_symlink(file()));
     EXPECT_EQ(content(), "[Language]\r\n1\r\n");
+}
+
+TEST_F(SettingsFolder, NewFileTakesWhatTheUmaskLeavesWithoutChangingIt) {
+    const mode_t previous = ::umask(027);
+    umaskCalls = 0;
+    const int error = writeLanguageFile(file(), 1);
+    const int calls = umaskCalls;
+    ::umask(previous);
+    ASSERT_EQ(error, 0);
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(fs::status(file()).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(entries(), 1u);
 }
 
 TEST_F(SettingsFolder, UnreadableFileReportsCannotOpen) {
@@ -323,6 +351,46 @@ TEST_F(SettingsFolder, DiskOutOfInodes) {
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(entries(), entriesBefore);
     EXPECT_EQ(writeLanguageFile((m_folder / "new.ini").string(), 1), 101);
+}
+
+// A socket of that name is there but opens for nobody, not even root.
+void makeSocket(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    path.copy(address.sun_path, path.size());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ::close(fd);
+}
+
+TEST_F(SettingsFolder, LanguageIsReadAtStartAndWrittenOnQuit) {
+    LanguageSetting setting(file());
+    std::int32_t language = 0;
+    ASSERT_EQ(setting.readAtStart(&language), 0);
+    EXPECT_EQ(language, 1) << "no file: German";
+    ASSERT_EQ(setting.writeOnQuit(2), 0);
+    EXPECT_EQ(content(), "[Language]\r\n2\r\n");
+
+    put("[Language]\r\n7\r\n");
+    ASSERT_EQ(setting.readAtStart(&language), 0);
+    EXPECT_EQ(language, 7);
+    ASSERT_EQ(setting.writeOnQuit(language), 0);
+    EXPECT_EQ(content(), "[Language]\r\n7\r\n") << "an unknown number is kept";
+}
+
+// What could not be read is not written over, until the user picks a language.
+TEST_F(SettingsFolder, UnreadFileIsLeftAloneUntilALanguageIsChosen) {
+    makeSocket(file());
+    LanguageSetting setting(file());
+    std::int32_t language = 0;
+    EXPECT_EQ(setting.readAtStart(&language), 104);
+    EXPECT_EQ(language, 0);
+    EXPECT_EQ(setting.writeOnQuit(0), 0);
+    EXPECT_TRUE(fs::is_socket(file()));
+    setting.chosen();
+    EXPECT_EQ(setting.writeOnQuit(2), 103);
 }
 
 TEST(IoErrorText, NamesKnownNumbersAndCountsTheRest) {
