@@ -3,11 +3,14 @@
 #include <QApplication>
 #include <QTest>
 
-// Each test class runs in its own binary, under Fusion as the program does.
-#define SKIN_TEST_MAIN(TestClass)                         \
-    int main(int argc, char** argv) {                     \
-        QApplication app(argc, argv);                     \
-        QApplication::setStyle(QStringLiteral("Fusion")); \
-        TestClass test;                                   \
-        return QTest::qExec(&test, argc, argv);           \
+#include "install_skin.h"
+
+// A Qt Test main that sets the application up for the skin as the program does.
+// Each test class runs in its own binary.
+#define SKIN_TEST_MAIN(TestClass)               \
+    int main(int argc, char** argv) {           \
+        QApplication app(argc, argv);           \
+        installSkin();                          \
+        TestClass test;                         \
+        return QTest::qExec(&test, argc, argv); \
     }

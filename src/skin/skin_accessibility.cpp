@@ -13,8 +13,11 @@ namespace {
 
 constexpr char kDecorativeProperty[] = "decorative";
 
-// Hangs on the widget it serves, so it goes when the widget goes.
+// Hangs on the widget it serves, so it goes when the widget goes. Its own meta-object
+// is what lets pressOf() tell it from the widget's other children.
 class AccessiblePress : public QObject {
+    Q_OBJECT
+
 public:
     AccessiblePress(QWidget* widget, QAccessible::Role role, std::function<void()> press,
                     const QString& keys)
@@ -100,7 +103,10 @@ public:
     void doAction(const QString& action) override {
         const AccessiblePress* press = pressOf(widget());
         if (!press) return QAccessibleWidget::doAction(action);
-        if (action == pressAction() && widget()->isEnabled()) press->run();
+        // Queued, as Qt's own buttons press: the call returns to the screen reader
+        // before the press runs, which may open a modal box.
+        if (action == pressAction() && widget()->isEnabled())
+            QMetaObject::invokeMethod(widget(), press->run, Qt::QueuedConnection);
     }
     QStringList keyBindingsForAction(const QString& action) const override {
         const AccessiblePress* press = pressOf(widget());
@@ -169,15 +175,6 @@ void setAccessiblePress(QWidget* widget, QAccessible::Role role, std::function<v
     new AccessiblePress(widget, role, std::move(press), keys);
 }
 
-bool pressAccessibly(QWidget* widget) {
-    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
-    QAccessibleActionInterface* actions = iface ? iface->actionInterface() : nullptr;
-    if (!actions || !actions->actionNames().contains(QAccessibleActionInterface::pressAction()))
-        return false;
-    actions->doAction(QAccessibleActionInterface::pressAction());
-    return true;
-}
-
 QString readableHint(QString hint) {
     return hint.replace(QLatin1String("\r\n"), QLatin1String(" "))
         .replace(QLatin1Char('\r'), QLatin1Char(' '))
@@ -203,3 +200,5 @@ void Announcer::announce(const QString& title, const QString& text) {
     QAccessible::updateAccessibility(&shown);
     emit announced(title, text);
 }
+
+#include "skin_accessibility.moc"

@@ -28,11 +28,10 @@ void setDecorative(QWidget* widget);
 bool isDecorative(const QWidget* widget);
 
 // Makes the widget a `role` (QAccessible::Button or Link) whose press action runs
-// `press`; `keys` names the keyboard shortcut that does the same, if any.
+// `press`, once control is back in the event loop; `keys` names the keyboard
+// shortcut that does the same, if any.
 void setAccessiblePress(QWidget* widget, QAccessible::Role role, std::function<void()> press,
                         const QString& keys = {});
-// Runs the widget's press as assistive technology would; false when it has none.
-bool pressAccessibly(QWidget* widget);
 
 // Gives the window and every widget in it, as accessible description, the hint a
 // mouse resting there would show, with its line breaks turned into spaces.

@@ -1,14 +1,42 @@
 #include "skin_label.h"
 
-#include <QContextMenuEvent>
-#include <QMouseEvent>
+#include <QLayout>
+
+namespace {
+
+// Hears of every change to a child's size hint, which a label's new text is, and
+// refits the parent's SkinLabels then and there. It places nothing: the children
+// keep the geometry they were given.
+class TextFitting : public QLayout {
+public:
+    explicit TextFitting(QWidget* parent) : QLayout(parent) {
+        setSizeConstraint(SetNoConstraint);
+        setContentsMargins(0, 0, 0, 0);
+    }
+
+    void invalidate() override {
+        if (QWidget* parent = parentWidget()) {
+            for (auto* label : parent->findChildren<SkinLabel*>(Qt::FindDirectChildrenOnly))
+                label->fit();
+        }
+        QLayout::invalidate();
+    }
+    void addItem(QLayoutItem* item) override { delete item; }
+    int count() const override { return 0; }
+    QLayoutItem* itemAt(int) const override { return nullptr; }
+    QLayoutItem* takeAt(int) override { return nullptr; }
+    QSize sizeHint() const override { return {}; }
+};
+
+}  // namespace
 
 SkinLabel::SkinLabel(QWidget* parent) : SkinLabel(QString(), parent) {}
 
-SkinLabel::SkinLabel(const QString& text, QWidget* parent) : QLabel(parent) {
+SkinLabel::SkinLabel(const QString& text, QWidget* parent) : MouseReporting(parent) {
     setTextFormat(Qt::PlainText);
     setSizeMode(AutoLeft);
     setText(text);
+    hearTextChangesThroughParent();
 }
 
 void SkinLabel::setSizeMode(SizeMode mode) {
@@ -17,11 +45,6 @@ void SkinLabel::setSizeMode(SizeMode mode) {
     // the alignment; the others keep the text against the edge that stays put.
     static constexpr Qt::Alignment horizontal[] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter};
     setAlignment(horizontal[mode] | Qt::AlignTop);
-    fit();
-}
-
-void SkinLabel::setText(const QString& text) {
-    QLabel::setText(text);
     fit();
 }
 
@@ -36,9 +59,18 @@ void SkinLabel::fit() {
     }
 }
 
+void SkinLabel::hearTextChangesThroughParent() {
+    QWidget* parent = parentWidget();
+    if (parent && !parent->layout()) new TextFitting(parent);
+}
+
 void SkinLabel::changeEvent(QEvent* event) {
     QLabel::changeEvent(event);
     if (event->type() == QEvent::FontChange) fit();
+    if (event->type() == QEvent::ParentChange) {
+        hearTextChangesThroughParent();
+        fit();
+    }
 }
 
 // A new geometry keeps its left or right edge and is refitted from there.
@@ -47,23 +79,8 @@ void SkinLabel::resizeEvent(QResizeEvent* event) {
     fit();
 }
 
-void SkinLabel::mousePressEvent(QMouseEvent* event) {
-    m_clicks.press(event);
-    emit pressed(event);
+// A hidden label's text changes tell no layout.
+void SkinLabel::showEvent(QShowEvent* event) {
+    QLabel::showEvent(event);
+    fit();
 }
-
-void SkinLabel::mouseReleaseEvent(QMouseEvent* event) {
-    emit released(event);
-    if (m_clicks.releaseClicks(event, rect())) emit clicked();
-}
-
-void SkinLabel::mouseMoveEvent(QMouseEvent* event) { emit moved(event); }
-
-// The second press of a double click: one click was already reported.
-void SkinLabel::mouseDoubleClickEvent(QMouseEvent* event) {
-    m_clicks.doublePress();
-    emit pressed(event);
-    emit doubleClicked(event);
-}
-
-void SkinLabel::contextMenuEvent(QContextMenuEvent* event) { emit contextMenuRequested(event); }

@@ -2,23 +2,24 @@
 
 #include <QLabel>
 
-#include "click_tracker.h"
+#include "mouse_reporting.h"
 
 // A one-line text label for absolute layouts. In the automatic modes it takes the
 // width of its text, growing to the right (AutoLeft) or to the left (AutoRight),
 // also when given another geometry; Fixed keeps its geometry and centres the text.
 // The height is left as designed.
 //
+// The text is QLabel's, set through any of QLabel's functions. None of them is
+// virtual, but each tells the parent's layout that the label's size hint changed:
+// so that the label hears of it at once, a SkinLabel gives a parent without a
+// layout an empty one, which places nothing.
+//
 // Like MouseSurface it keeps its mouse and context-menu events and reports them
 // as the same signals, with the same rules.
-//
-// setText() here hides QLabel::setText(), which is not virtual: change the text
-// through a SkinLabel pointer (as uic-generated code does) so the label can refit.
-class SkinLabel : public QLabel {
+class SkinLabel : public MouseReporting<SkinLabel, QLabel> {
     Q_OBJECT
     Q_PROPERTY(SizeMode sizeMode READ sizeMode WRITE setSizeMode)
     Q_PROPERTY(bool opaque READ opaque WRITE setOpaque)
-    Q_PROPERTY(QString text READ text WRITE setText)
 
 public:
     enum SizeMode { AutoLeft, AutoRight, Fixed };
@@ -34,8 +35,8 @@ public:
     bool opaque() const { return autoFillBackground(); }
     void setOpaque(bool opaque) { setAutoFillBackground(opaque); }
 
-    void setText(const QString& text);
-    void setNum(int number) { setText(QString::number(number)); }
+    // Takes the width of the text in the automatic modes; nothing to call by hand.
+    void fit();
 
 signals:
     void pressed(QMouseEvent* event);
@@ -48,15 +49,10 @@ signals:
 protected:
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
-    void fit();
+    void hearTextChangesThroughParent();
 
     SizeMode m_mode = AutoLeft;
-    ClickTracker m_clicks;
 };

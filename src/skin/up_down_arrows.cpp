@@ -42,6 +42,7 @@ bool UpDownArrows::eventFilter(QObject* watched, QEvent* event) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Up || key == Qt::Key_Down) {
             stepBy(key == Qt::Key_Up ? 1 : -1);
+            if (m_buddy) emit keyStepped(m_buddy->text().toInt());
             return true;
         }
     }

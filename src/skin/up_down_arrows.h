@@ -36,6 +36,10 @@ public:
 
     QSize sizeHint() const override { return {17, 21}; }
 
+signals:
+    // The Up or Down key stepped the buddy to `value`, also when it stayed at an end.
+    void keyStepped(int value);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;

@@ -1,6 +1,7 @@
 #include "skin_label.h"
 
 #include <QTest>
+#include <functional>
 #include <memory>
 
 #include "render.h"
@@ -17,12 +18,16 @@ QFont smallFont() {
 
 }  // namespace
 
+Q_DECLARE_METATYPE(std::function<void(SkinLabel*)>)
+
 class SkinLabelTest : public QObject {
     Q_OBJECT
 
 private slots:
     void fitsTextChanges_data();
     void fitsTextChanges();
+    void fitsWhicheverWayTheTextIsSet_data();
+    void fitsWhicheverWayTheTextIsSet();
     void refitsOnFontChange();
     void refitsNewGeometry_data();
     void refitsNewGeometry();
@@ -60,6 +65,48 @@ void SkinLabelTest::fitsTextChanges() {
         QCOMPARE(label.geometry(), expected);
     }
     if (mode == SkinLabel::Fixed) QVERIFY(label.alignment() & Qt::AlignHCenter);
+}
+
+using SetText = std::function<void(SkinLabel*)>;
+
+void SkinLabelTest::fitsWhicheverWayTheTextIsSet_data() {
+    QTest::addColumn<SetText>("set");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("setText") << SetText([](SkinLabel* l) { l->setText("1234.5 MB"); })
+                             << "1234.5 MB";
+    // QLabel's setters are not virtual: code that holds a QLabel* calls them directly.
+    QTest::newRow("QLabel::setText")
+        << SetText([](SkinLabel* l) { static_cast<QLabel*>(l)->setText("1234.5 MB"); })
+        << "1234.5 MB";
+    QTest::newRow("setNum(int)") << SetText([](SkinLabel* l) { l->setNum(6341); }) << "6341";
+    QTest::newRow("setNum(double)") << SetText([](SkinLabel* l) { l->setNum(2.5); }) << "2.5";
+    QTest::newRow("clear") << SetText([](SkinLabel* l) { l->clear(); }) << "";
+    QTest::newRow("text property")
+        << SetText([](SkinLabel* l) { l->setProperty("text", "1234.5 MB"); }) << "1234.5 MB";
+    QTest::newRow("while hidden") << SetText([](SkinLabel* l) {
+        l->hide();
+        static_cast<QLabel*>(l)->setText("1234.5 MB");
+        l->show();
+    }) << "1234.5 MB";
+}
+
+void SkinLabelTest::fitsWhicheverWayTheTextIsSet() {
+    QFETCH(SetText, set);
+    QFETCH(QString, text);
+    for (const SkinLabel::SizeMode mode : {SkinLabel::AutoLeft, SkinLabel::AutoRight}) {
+        QWidget window;
+        SkinLabel label("0 MB", &window);
+        label.setFont(smallFont());
+        label.setSizeMode(mode);
+        label.move(100, 5);
+        const QRect before = label.geometry();
+        set(&label);
+        QCOMPARE(label.text(), text);
+        const int width = label.fontMetrics().horizontalAdvance(text);
+        QCOMPARE(label.width(), width);
+        QCOMPARE(mode == SkinLabel::AutoLeft ? label.x() : label.geometry().right(),
+                 mode == SkinLabel::AutoLeft ? before.x() : before.right());
+    }
 }
 
 void SkinLabelTest::refitsOnFontChange() {
