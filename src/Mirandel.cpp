@@ -2,6 +2,7 @@
 #include <QApplication>
 
 #include "appicon.h"
+#include "install_skin.h"
 #include "main.h"
 
 int main(int argc, char* argv[]) {
@@ -11,7 +12,7 @@ int main(int argc, char* argv[]) {
     // Matches the window to its menu entry and icon on Wayland.
     QGuiApplication::setDesktopFileName(QStringLiteral(MIRANDEL_APP_ID));
     QApplication::setWindowIcon(appIcon());
-    QApplication::setStyle(QStringLiteral("Fusion"));
+    installSkin();
     TForm1 form;  // sets Form1 as its creation begins, runs FormCreate before it is shown
     form.show();
     return QApplication::exec();

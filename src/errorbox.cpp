@@ -12,19 +12,20 @@ std::function<void(const QString&)>& errorDisplay() {
     return display;
 }
 
-void showMessageBox(const QString& text) {
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), text, QMessageBox::Ok);
+void showMessageBox(const QString& text, QWidget* window) {
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), text, QMessageBox::Ok,
+                    window);
     box.exec();
 }
 
 }  // namespace
 
-void showIoError(int number) {
+void showIoError(int number, QWidget* window) {
     const QString text = QString::fromUtf8(ioErrorText(number)) + QLatin1Char('.');
     if (errorDisplay()) {
         errorDisplay()(text);
     } else {
-        showMessageBox(text);
+        showMessageBox(text, window);
     }
 }
 

@@ -5,8 +5,10 @@
 #include <QString>
 #include <functional>
 
-// Shows the text of I/O error `number`, followed by a full stop.
-void showIoError(int number);
+class QWidget;
+
+// Shows the text of I/O error `number`, followed by a full stop, over `window`.
+void showIoError(int number, QWidget* window);
 
 // Replaces the message box, e.g. to collect messages in a test; an empty
 // function brings the message box back.

@@ -1,41 +1,32 @@
 #include "main.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QFile>
 #include <QGroupBox>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QShortcut>
-#include <QTimer>
 #include <QUrl>
 #include <QWindow>
 
 #include "colours_and_fonts.h"
 #include "errorbox.h"
+#include "formaccessibility.h"
 #include "formlook.h"
-#include "hint_rule.h"
 #include "keyed_picture.h"
-#include "round_shape.h"
-#include "settingsfile.h"
-#include "skin_accessibility.h"
 #include "skin_label.h"
 #include "sprachen.h"
 #include "up_down_arrows.h"
+#include "window_keys.h"
 
 TForm1* Form1 = nullptr;
 std::int32_t Language = 0;
 const char* const kHomePage = "http://www.orlevin.de/dvd/mirandel.html";
 
 namespace {
-
-// Set when the start could not read the settings file: Quit must not write a
-// language over the stored one unless one has been chosen since.
-bool languageUnread = false;
 
 // The conversions read 8-bit text; characters beyond Latin-1 become '?',
 // which no number contains.
@@ -49,9 +40,9 @@ bool compositorMoves() {
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+TForm1::TForm1(const QString& settingsPath, QWidget* parent)
+    : QWidget(parent), m_languageSetting(QFile::encodeName(settingsPath).toStdString()) {
     Form1 = this;
-    installSkinAccessibility();  // before the components: their interfaces are kept from the first
     setupUi(this);
     // A form file cannot keep a carriage return, the hints' line break: it holds LF.
     for (QWidget* component : findChildren<QWidget*>()) {
@@ -61,8 +52,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     for (QGroupBox* box : findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly)) box->raise();
     applyFormLook(this);
     connectHandlers();
+    bindKeys();
     prepareFields();
-    prepareAccessibility();
+    new FormAccessibility(this);
     FormCreate();
 }
 
@@ -96,86 +88,25 @@ void TForm1::connectHandlers() {
 
     connect(Image1, &KeyedPicture::pressed, this, &TForm1::Image1MouseDown);
     connect(Image1, &KeyedPicture::moved, this, &TForm1::Image1MouseMove);
+    Image1->setPopupMenu(PopupMenu1);
     connect(lb_Rechnen, &SkinLabel::pressed, this, &TForm1::lb_RechnenMouseDown);
     connect(lb_Ende, &SkinLabel::pressed, this, &TForm1::lb_EndeMouseDown);
-    // A left press captures the mouse, so its release reaches the label
-    // wherever the pointer is; right and middle releases go through routeRelease.
+    // A left press captures the mouse, so its release reaches the label wherever
+    // the pointer is; right and middle releases come where the pointer is (the
+    // skin's release rule).
     connect(lb_Rechnen, &SkinLabel::released, this, &TForm1::lb_RechnenMouseUp);
     connect(lb_Ende, &SkinLabel::released, this, &TForm1::lb_EndeMouseUp);
-    for (QWidget* component : findChildren<QWidget*>()) {
-        if (component->window() == this) component->installEventFilter(this);  // no popups
-    }
-
-    // The keyboard's way to what only the mouse reached; Return is in eventFilter.
-    // None of these keys does anything in a field.
-    const auto addShortcut = [this](QKeyCombination keys, void (TForm1::*handler)()) {
-        auto* shortcut = new QShortcut(QKeySequence(keys), this);
-        shortcut->setAutoRepeat(false);
-        connect(shortcut, &QShortcut::activated, this, handler);
-    };
-    addShortcut(Qt::CTRL | Qt::Key_Q, &TForm1::lb_EndeMouseUp);
-    addShortcut(QKeyCombination(Qt::Key_F10), &TForm1::openLanguageMenu);
-    addShortcut(QKeyCombination(Qt::Key_F1), &TForm1::WorldClick);
-
-    // What a screen reader's press does, and the disc type it is told of.
-    setAccessiblePress(
-        lb_Rechnen, QAccessible::Button, [this] { lb_RechnenMouseUp(); }, QStringLiteral("Return"));
-    setAccessiblePress(
-        lb_Ende, QAccessible::Button, [this] { lb_EndeMouseUp(); }, QStringLiteral("Ctrl+Q"));
-    setAccessiblePress(
-        World, QAccessible::Link, [this] { WorldClick(); }, QStringLiteral("F1"));
-    // A screen reader does not read the disc type that a key chose: say it.
-    connect(cb_Medium, &QComboBox::activated, this,
-            [this] { announceValue(cb_Medium, cb_Medium->currentText()); });
-    connect(cb_Medium, &QComboBox::currentIndexChanged, this, &nameDiscType);
-
-    QCoreApplication::instance()->installEventFilter(new HintRule(this));
 }
 
-// What assistive technology needs beyond the language's names (ApplyLanguage).
-void TForm1::prepareAccessibility() {
-    for (QWidget* face : std::initializer_list<QWidget*>{Image1, Shape1, Shape2, Rechnen1, Rechnen2,
-                                                         Ende1, Ende2, UpDown1, UpDown2}) {
-        setDecorative(face);  // the arrows too: the count fields' Up/Down keys step
-    }
-    // Labels for the fields; ApplyLanguage gives them the fields' names.
-    Label1->setBuddy(ed_Laenge);
-    Label11->setBuddy(comb_bps1);
-    Label12->setBuddy(comb_bps2);
-    Label7->setBuddy(cb_Medium);
-    Label5->setBuddy(ed_Menu);
-    Label3->setBuddy(lb_Film);
-    Label2->setBuddy(lb_Speicher);
-    Label10->setBuddy(lb_Bitrate);
-    m_announcer = new Announcer(this);
-    nameForAssistiveTechnology(1);  // the designed texts are German; FormCreate may change them
-}
-
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonRelease) {
-        return routeRelease(watched, static_cast<QMouseEvent*>(event));
-    }
-    if (event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (calculatesOnKey(watched, key)) lb_RechnenMouseUp();  // the field has no use for it
-        // A screen reader does not read a count that the arrows' key rule rewrote: say
-        // it once the key has done its work, also when it stayed at an end.
-        if ((watched == ed_Anz1 || watched == ed_Anz2) &&
-            (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
-            auto* field = static_cast<QLineEdit*>(watched);
-            QTimer::singleShot(0, field, [this, field] { announceValue(field, field->text()); });
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-// Return or keypad Enter in an input field, seen once: by the field that has the focus,
-// not again by the parents it travels on to.
-bool TForm1::calculatesOnKey(QObject* watched, const QKeyEvent* event) const {
-    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) return false;
-    if (event->modifiers() & ~Qt::KeypadModifier) return false;
-    if (watched != QApplication::focusWidget()) return false;
-    return qobject_cast<QLineEdit*>(watched) || qobject_cast<QComboBox*>(watched);
+// The keyboard's way to what only the mouse reached. None of these keys does
+// anything in a field.
+void TForm1::bindKeys() {
+    auto* keys = new WindowKeys(this);
+    keys->bind(QKeyCombination(Qt::Key_Return), [this] { lb_RechnenMouseUp(); });
+    keys->bind(QKeyCombination(Qt::Key_Enter), [this] { lb_RechnenMouseUp(); });
+    keys->bind(Qt::CTRL | Qt::Key_Q, [this] { lb_EndeMouseUp(); });
+    keys->bind(QKeyCombination(Qt::Key_F10), [this] { openLanguageMenu(); });
+    keys->bind(QKeyCombination(Qt::Key_F1), [this] { WorldClick(); });
 }
 
 // Under the field with the focus, the checked language current, for Up/Down and Return.
@@ -183,36 +114,6 @@ void TForm1::openLanguageMenu() {
     const QWidget* at = focusWidget() ? focusWidget() : this;
     PopupMenu1->popup(at->mapToGlobal(QPoint(0, at->height())));
     PopupMenu1->setActiveAction(English1->isChecked() ? English1 : Deutsch1);
-}
-
-void TForm1::announceValue(QWidget* field, const QString& value) {
-    if (field->hasFocus()) m_announcer->announce(field->accessibleName(), value);
-}
-
-// The results in screen order, each after its caption.
-void TForm1::announceResults() {
-    const QStringList results = {Label3->text() + u' ' + lb_Film->text(),
-                                 Label2->text() + u' ' + lb_Speicher->text(),
-                                 Label10->text() + u' ' + lb_Bitrate->text()};
-    m_announcer->announce(GroupBox6->title(), results.join(QLatin1String(", ")));
-}
-
-// Qt grabs the mouse for every button, but only the left one captures: a
-// right or middle release belongs to whatever lies under the pointer then.
-bool TForm1::routeRelease(QObject* watched, QMouseEvent* event) {
-    if (event->button() != Qt::RightButton && event->button() != Qt::MiddleButton) return false;
-    const QPoint at = mapFromGlobal(event->globalPosition().toPoint());
-    QWidget* target = rect().contains(at) ? childAt(at) : nullptr;
-    if (target == lb_Rechnen) {
-        lb_RechnenMouseUp();
-    } else if (target == lb_Ende) {
-        lb_EndeMouseUp();
-    } else if (target == Image1 && event->button() == Qt::RightButton) {
-        PopupMenu1->popup(event->globalPosition().toPoint());
-    }
-    // Fields keep their own handling; the skin's components have none for it.
-    return qobject_cast<KeyedPicture*>(watched) || qobject_cast<RoundShape*>(watched) ||
-           qobject_cast<SkinLabel*>(watched) || qobject_cast<QGroupBox*>(watched);
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -264,32 +165,23 @@ void TForm1::lb_RechnenMouseUp() {
     const QColor colour = result->fits ? kClGray : kClRed;
     setColour(lb_Film, QPalette::Window, colour);
     setColour(lb_Bitrate, QPalette::Window, colour);
-    announceResults();
+    emit resultsShown();
 }
 
 void TForm1::lb_EndeMouseDown() { Ende2->show(); }
 
 void TForm1::lb_EndeMouseUp() {
-    if (!languageUnread) {
-        // On failure the pressed face stays and the window stays open.
-        if (const int error = writeLanguageFile(kSettingsFileName, Language)) {
-            showIoError(error);
-            return;
-        }
+    // On failure the pressed face stays and the window stays open.
+    if (const int error = m_languageSetting.writeOnQuit(Language)) {
+        showIoError(error, this);
+        return;
     }
     close();
 }
 
 void TForm1::FormCreate() {
-    languageUnread = false;
-    if (!settingsFileExists(kSettingsFileName)) {
-        Language = 1;
-        ApplyLanguage(1);
-        return;
-    }
-    if (const int error = readLanguageFile(kSettingsFileName, &Language)) {
-        languageUnread = true;
-        showIoError(error);  // the designed texts stay
+    if (const int error = m_languageSetting.readAtStart(&Language)) {
+        showIoError(error, this);  // the designed texts stay
         return;
     }
     ApplyLanguage(Language);
@@ -297,14 +189,14 @@ void TForm1::FormCreate() {
 
 void TForm1::Deutsch1Click() {
     English1->setChecked(false);
-    languageUnread = false;
     Language = 1;
+    m_languageSetting.chosen();
     ApplyLanguage(1);
 }
 
 void TForm1::English1Click() {
     Deutsch1->setChecked(false);
-    languageUnread = false;
     Language = 2;
+    m_languageSetting.chosen();
     ApplyLanguage(2);
 }

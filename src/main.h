@@ -8,16 +8,18 @@
 //   the settings file -> `Language` (FormCreate, the language menu)
 //   -> ApplyLanguage -> every caption and hint; Quit (lb_EndeMouseUp) writes
 //   `Language` back.
+// What a screen reader learns of all this follows the window's signals
+// (formaccessibility.h); how it looks is formlook.h.
 #pragma once
 
 #include <QWidget>
 #include <cstdint>
 
 #include "calculator.h"
+#include "language_setting.h"
+#include "settingsfile.h"
 #include "ui_main.h"
 
-class Announcer;
-class QKeyEvent;
 class QMouseEvent;
 
 // The components are the form's members, reached directly by their names.
@@ -25,7 +27,9 @@ class TForm1 : public QWidget, public Ui::TForm1 {
     Q_OBJECT
 
 public:
-    explicit TForm1(QWidget* parent = nullptr);
+    // `settingsPath` is where the language is kept: by default in the current folder.
+    explicit TForm1(const QString& settingsPath = QString::fromLatin1(kSettingsFileName),
+                    QWidget* parent = nullptr);
     ~TForm1() override;
 
 public slots:
@@ -44,6 +48,12 @@ public slots:
     void ed_Anz1Change();
     void ed_Anz2Change();
 
+signals:
+    // ApplyLanguage put language n on the window.
+    void languageApplied(std::int32_t n);
+    // A calculation wrote its results.
+    void resultsShown();
+
 public:
     // The calculator fed by the fields; the point of the last press on the background.
     CalculatorState Calculator;
@@ -51,20 +61,15 @@ public:
     std::int32_t DragStartY = 0;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
     void connectHandlers();
+    void bindKeys();
     void prepareFields();
-    void prepareAccessibility();
-    bool routeRelease(QObject* watched, QMouseEvent* event);
-    bool calculatesOnKey(QObject* watched, const QKeyEvent* event) const;
     void openLanguageMenu();
-    void announceResults();
-    void announceValue(QWidget* field, const QString& value);
 
-    Announcer* m_announcer = nullptr;
+    LanguageSetting m_languageSetting;
 };
 
 // The one window, set as soon as its creation begins.

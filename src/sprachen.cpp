@@ -8,7 +8,6 @@
 
 #include "keyed_picture.h"
 #include "main.h"
-#include "skin_accessibility.h"
 #include "skin_label.h"
 
 namespace {
@@ -111,61 +110,7 @@ const TextSet kEnglish = {
     "Choose a bitrate or enter your own.",
 };
 
-// What a screen reader says for a field: its own words with its unit, the two
-// audio groups told apart. A field's label (its buddy) carries the same name,
-// since a screen reader prefers the label's name to the field's own.
-struct AccessibleNames {
-    const char* length;
-    const char* count1;
-    const char* bitrate1;
-    const char* count2;
-    const char* bitrate2;
-    const char* medium;
-    const char* features;
-    const char* homePage;
-};
-
-const AccessibleNames kGermanNames = {
-    "Länge in Minuten",
-    "Erste Audiogruppe: Anzahl der Spuren",
-    "Erste Audiogruppe: Bitrate in kbps",
-    "Zweite Audiogruppe: Anzahl der Spuren",
-    "Zweite Audiogruppe: Bitrate in kbps",
-    "Medientyp",
-    "Größe des Zusatzmaterials in MB",
-    "Mirandel-Homepage",
-};
-
-const AccessibleNames kEnglishNames = {
-    "Length in minutes",
-    "First audio group: number of tracks",
-    "First audio group: bitrate in kbps",
-    "Second audio group: number of tracks",
-    "Second audio group: bitrate in kbps",
-    "Media type",
-    "Size of features in MB",
-    "Mirandel homepage",
-};
-
 QString utf8Text(const char* utf8) { return QString::fromUtf8(utf8); }
-
-void nameField(QWidget* field, const char* name) {
-    field->setAccessibleName(utf8Text(name));
-    for (QLabel* label : field->parentWidget()->findChildren<QLabel*>()) {
-        if (label->buddy() == field) label->setAccessibleName(field->accessibleName());
-    }
-}
-
-void applyAccessibleNames(TForm1* f, const AccessibleNames& t) {
-    nameField(f->ed_Laenge, t.length);
-    nameField(f->ed_Anz1, t.count1);
-    nameField(f->comb_bps1, t.bitrate1);
-    nameField(f->ed_Anz2, t.count2);
-    nameField(f->comb_bps2, t.bitrate2);
-    nameField(f->cb_Medium, t.medium);
-    nameField(f->ed_Menu, t.features);
-    f->World->setAccessibleName(utf8Text(t.homePage));
-}
 
 void applyCaptions(TForm1* f, const TextSet& t) {
     f->Label9->setText(utf8Text(t.credit));
@@ -227,18 +172,5 @@ void ApplyLanguage(std::int32_t n) {
     applyHints(f, texts);
     translateRefusal(f, n);
     applyFieldHints(f, texts);
-    nameForAssistiveTechnology(n);
-}
-
-void nameForAssistiveTechnology(std::int32_t n) {
-    if ((n != 1 && n != 2) || !Form1) return;
-    applyAccessibleNames(Form1, n == 1 ? kGermanNames : kEnglishNames);
-    nameDiscType();
-    describeByHints(Form1);
-}
-
-void nameDiscType() {
-    if (!Form1) return;
-    Form1->Label7->setAccessibleName(Form1->cb_Medium->accessibleName() + QLatin1String(": ") +
-                                     Form1->cb_Medium->currentText());
+    emit f->languageApplied(n);
 }

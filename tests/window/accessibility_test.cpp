@@ -7,15 +7,17 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QLocalServer>
 #include <QMenu>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 
 #include "errorbox.h"
 #include "form_fixture.h"
 #include "keyed_picture.h"
 #include "skin_accessibility.h"
 #include "skin_label.h"
+#include "skin_test_main.h"
 
 namespace {
 
@@ -252,7 +254,7 @@ private slots:
         QCOMPARE(calculate->text(QAccessible::Name), QStringLiteral("Rechnen"));
         m_form->ed_Laenge->setText(QStringLiteral("90"));
         calculate->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-        QCOMPARE(m_form->lb_Film->text(), QStringLiteral("4474.9 MB"));
+        QTRY_COMPARE(m_form->lb_Film->text(), QStringLiteral("4474.9 MB"));
 
         QAccessibleInterface* globe = accessible(m_form->World);
         QCOMPARE(globe->role(), QAccessible::Link);
@@ -260,8 +262,8 @@ private slots:
         UrlRecorder recorder;
         QDesktopServices::setUrlHandler(QStringLiteral("http"), &recorder, "open");
         globe->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(recorder.opened.size(), 1);
         QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
-        QCOMPARE(recorder.opened.size(), 1);
 
         QAccessibleInterface* quit = accessible(m_form->lb_Ende);
         QCOMPARE(quit->role(), QAccessible::Button);
@@ -269,8 +271,35 @@ private slots:
                      QAccessibleActionInterface::pressAction()),
                  QStringList{"Ctrl+Q"});
         quit->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-        QVERIFY(!m_form->isVisible());
+        QTRY_VERIFY(!m_form->isVisible());
         QCOMPARE(m_fixture->settings(), QByteArray("[Language]\r\n1\r\n"));
+    }
+
+    // The screen reader's call returns before Quit runs, so the error box that
+    // Quit may open never waits inside that call; the box is the window's.
+    void pressReturnsBeforeTheErrorBox() {
+        QVERIFY(QDir(m_fixture->folder()).mkdir(QStringLiteral("Mirandel.ini")));
+        setErrorDisplay({});  // the real box
+        bool returned = false;
+        bool returnedFirst = false;
+        QWidget* boxParent = nullptr;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                returnedFirst = returned;
+                boxParent = box->parentWidget();
+                box->accept();
+                poll.stop();
+            }
+        });
+        poll.start(10);
+        accessible(m_form->lb_Ende)
+            ->actionInterface()
+            ->doAction(QAccessibleActionInterface::pressAction());
+        returned = true;
+        QTRY_COMPARE(boxParent, static_cast<QWidget*>(m_form));
+        QVERIFY(returnedFirst);
+        QVERIFY(m_form->isVisible());
     }
 
     void resultsAreLabelledByTheirCaptions() {
@@ -292,8 +321,7 @@ private slots:
 
     // Also when the settings file cannot be read and the designed texts stay.
     void namesWithoutALanguageApplied() {
-        QLocalServer socket;
-        QVERIFY(socket.listen(m_fixture->settingsPath()));
+        QVERIFY(m_fixture->putSocket());
         m_form = m_fixture->start();
         QCOMPARE(Language, 0);
         QCOMPARE(m_fixture->messages().size(), 1);
@@ -331,5 +359,5 @@ private:
     TForm1* m_form = nullptr;
 };
 
-QTEST_MAIN(AccessibilityTest)
+SKIN_TEST_MAIN(AccessibilityTest)
 #include "accessibility_test.moc"

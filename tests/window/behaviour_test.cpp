@@ -11,6 +11,7 @@
 #include "form_fixture.h"
 #include "keyed_picture.h"
 #include "skin_label.h"
+#include "skin_test_main.h"
 
 namespace {
 
@@ -349,5 +350,5 @@ private:
     TForm1* m_form = nullptr;
 };
 
-QTEST_MAIN(BehaviourTest)
+SKIN_TEST_MAIN(BehaviourTest)
 #include "behaviour_test.moc"

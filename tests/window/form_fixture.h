@@ -1,7 +1,11 @@
-// A fresh window as a new start of the program makes it, in a working folder of
-// its own so that the settings file of one test never meets another. The error
-// messages it would show are kept in messages() instead.
+// A fresh window as a new start of the program makes it, with its settings file
+// in a folder of its own so that the file of one test never meets another. The
+// error messages it would show are kept in messages() instead.
 #pragma once
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -16,14 +20,12 @@
 
 class FormFixture {
 public:
-    FormFixture() : m_previous(QDir::currentPath()) {
-        QDir::setCurrent(m_folder.path());
+    FormFixture() {
         setErrorDisplay([this](const QString& text) { m_messages << text; });
     }
     ~FormFixture() {
         m_form.reset();
         setErrorDisplay({});
-        QDir::setCurrent(m_previous);
     }
     FormFixture(const FormFixture&) = delete;
     FormFixture& operator=(const FormFixture&) = delete;
@@ -39,18 +41,31 @@ public:
     }
     QString settingsPath() const { return m_folder.filePath(QStringLiteral("Mirandel.ini")); }
     QString folder() const { return m_folder.path(); }
+    // A socket in place of the settings file: it is there, but opens for nobody,
+    // not even root.
+    bool putSocket() const {
+        const QByteArray path = QFile::encodeName(settingsPath());
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (path.size() >= qsizetype(sizeof address.sun_path)) return false;
+        qstrcpy(address.sun_path, path.constData());
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        const bool bound =
+            fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+        if (fd >= 0) ::close(fd);
+        return bound;
+    }
 
     TForm1* start() {
         m_form.reset();
         Language = 0;
-        m_form = std::make_unique<TForm1>();
+        m_form = std::make_unique<TForm1>(settingsPath());
         return m_form.get();
     }
     TForm1* form() const { return m_form.get(); }
     QStringList& messages() { return m_messages; }
 
 private:
-    QString m_previous;
     QTemporaryDir m_folder;
     std::unique_ptr<TForm1> m_form;
     QStringList m_messages;

@@ -4,6 +4,7 @@
 
 #include "form_fixture.h"
 #include "keyed_picture.h"
+#include "skin_test_main.h"
 
 namespace {
 
@@ -103,5 +104,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(HiDpiTest)
+SKIN_TEST_MAIN(HiDpiTest)
 #include "hidpi_test.moc"

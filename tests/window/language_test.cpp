@@ -3,7 +3,6 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QLocalServer>
 #include <QMenu>
 #include <QTest>
 
@@ -11,6 +10,7 @@
 #include "form_fixture.h"
 #include "keyed_picture.h"
 #include "skin_label.h"
+#include "skin_test_main.h"
 #include "sprachen.h"
 
 namespace {
@@ -278,8 +278,7 @@ private slots:
     }
     void unopenableFile() {
         QFETCH(bool, choose);
-        QLocalServer socket;
-        QVERIFY(socket.listen(m_fixture->settingsPath()));
+        QVERIFY(m_fixture->putSocket());
         TForm1* form = m_fixture->start();
         QCOMPARE(m_fixture->messages(), QStringList{"E/A-Fehler 104."});
         QCOMPARE(Language, 0);
@@ -312,5 +311,5 @@ private:
     std::unique_ptr<FormFixture> m_fixture;
 };
 
-QTEST_MAIN(LanguageTest)
+SKIN_TEST_MAIN(LanguageTest)
 #include "language_test.moc"

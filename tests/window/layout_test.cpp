@@ -15,6 +15,7 @@
 #include "keyed_picture.h"
 #include "see_through_mask.h"
 #include "skin_label.h"
+#include "skin_test_main.h"
 #include "up_down_arrows.h"
 
 namespace {
@@ -356,5 +357,5 @@ private:
     TForm1* m_form = nullptr;
 };
 
-QTEST_MAIN(LayoutTest)
+SKIN_TEST_MAIN(LayoutTest)
 #include "layout_test.moc"
