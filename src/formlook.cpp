@@ -34,6 +34,8 @@ QPoint openingPlace(QPoint designed, QSize size) {
 
 void applyFormLook(TForm1* form) {
     form->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    // Its size is the skin's: the desktop offers neither maximising nor resizing.
+    form->setFixedSize(form->size());
     // An alpha window leaves its own colour unpainted, so wherever windows are
     // composed (Wayland, XWayland, an X11 compositing manager) the see-through
     // pixels are clear; a bare X server ignores alpha and cuts by the mask. Only

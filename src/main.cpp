@@ -17,9 +17,11 @@
 #include "formaccessibility.h"
 #include "formlook.h"
 #include "keyed_picture.h"
+#include "list_follows_text.h"
 #include "skin_label.h"
 #include "sprachen.h"
 #include "up_down_arrows.h"
+#include "whole_characters.h"
 #include "window_keys.h"
 
 TForm1* Form1 = nullptr;
@@ -66,8 +68,15 @@ void TForm1::prepareFields() {
     for (QComboBox* box : {comb_bps1, comb_bps2}) {
         box->lineEdit()->setMaxLength(4);
         box->setEditText(QStringLiteral("0"));
+        makeListFollowText(box);
     }
+    for (QLineEdit* field :
+         {ed_Laenge, ed_Anz1, comb_bps1->lineEdit(), ed_Anz2, comb_bps2->lineEdit(), ed_Menu}) {
+        keepCharactersWhole(field);
+    }
+    // The first keys replace the 0, as when Tab reaches a field.
     ed_Laenge->setFocus();
+    ed_Laenge->selectAll();
 }
 
 void TForm1::connectHandlers() {

@@ -88,6 +88,30 @@ private slots:
         QCOMPARE(m_heard.size(), 1);
     }
 
+    // From the first keystroke: the running time's 0 is selected, so it is
+    // replaced; the first Down in a bitrate box picks the first entry.
+    void theFirstKeysDoWhatTheySay() {
+        QCOMPARE(QApplication::focusWidget(), m_form->ed_Laenge);
+        QTest::keyClicks(m_form->ed_Laenge, QStringLiteral("$5A"));
+        QCOMPARE(m_form->ed_Laenge->text(), QStringLiteral("$5A"));
+        QCOMPARE(m_form->comb_bps1->currentText(), QStringLiteral("0"));
+        m_form->comb_bps1->setFocus();
+        QTest::keyClick(m_form->comb_bps1, Qt::Key_Down);
+        QCOMPARE(m_form->comb_bps1->currentText(), QStringLiteral("224"));
+    }
+
+    // An X server without a window manager gives the window the keys but never
+    // makes it active.
+    void returnCalculatesWhileTheWindowIsNotActive() {
+        m_form->ed_Laenge->setText(QStringLiteral("90"));
+        QApplication::setActiveWindow(nullptr);
+        QTRY_VERIFY(!m_form->isActiveWindow());
+        QCOMPARE(QApplication::focusWidget(), nullptr);
+        QCOMPARE(m_form->focusWidget(), m_form->ed_Laenge);
+        QTest::keyClick(m_form->ed_Laenge, Qt::Key_Return);
+        QCOMPARE(m_form->lb_Film->text(), QStringLiteral("4474.9 MB"));
+    }
+
     void otherKeysInFieldsStillDoTheirWork() {
         m_form->ed_Anz1->setFocus();
         QTest::keyClick(m_form->ed_Anz1, Qt::Key_Up);

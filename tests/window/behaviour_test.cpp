@@ -143,6 +143,25 @@ private slots:
         QCOMPARE(m_form->lb_Speicher->text(), QStringLiteral("295.3 MB"));
     }
 
+    // Whatever a field's room, an emoji is taken whole or not at all.
+    void noFieldKeepsHalfACharacter() {
+        const QString face = QString::fromUtf8("\xF0\x9F\x98\x80");
+        for (QLineEdit* field : m_form->findChildren<QLineEdit*>()) {
+            field->setText(QStringLiteral("1"));
+            field->end(false);
+            for (int i = 0; i < 3; ++i)
+                QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, face, {});
+            const QString text = field->text();
+            for (qsizetype i = 0; i < text.size(); ++i) {
+                const bool half = text.at(i).isHighSurrogate()
+                                      ? i + 1 == text.size() || !text.at(i + 1).isLowSurrogate()
+                                      : text.at(i).isLowSurrogate() &&
+                                            (i == 0 || !text.at(i - 1).isHighSurrogate());
+                QVERIFY2(!half, qPrintable(field->parent()->objectName() + field->objectName()));
+            }
+        }
+    }
+
     void resultsStayUntilTheNextCalculation() {
         type(m_form->ed_Laenge, "90");
         type(m_form->ed_Anz1, "2");
