@@ -385,6 +385,12 @@ class App:
             return None
         return [int(v, 0) for v in out.split("=", 1)[1].split(",")]
 
+    def size_hints(self):
+        """The WM_NORMAL_HINTS sizes as {"minimum": (w, h), "maximum": (w, h)}, where set."""
+        out = self.desktop.run("xprop", "-id", str(self.window), "WM_NORMAL_HINTS").stdout
+        return {kind: (int(w), int(h)) for kind, w, h in
+                re.findall(r"program specified (minimum|maximum) size: (\d+) by (\d+)", out)}
+
     def park_pointer(self, top_left=None):
         """Moves the pointer to the screen corner farthest from the window's middle, so
         that neither it nor a hint covers the window."""

@@ -107,6 +107,21 @@ class CalculateTest(harness.DesktopTest):
                 reached.append(next((f for f in TAB_ORDER if inside(node, app, f)), node))
         self.assertEqual(reached, TAB_ORDER[1:] + TAB_ORDER[:1])
 
+    def test_the_keyboard_works_from_the_first_keystroke(self):
+        """No click at all: without a window manager the window never becomes active,
+        yet the keys reach the running time, its 0 is replaced, the first Down in a
+        bitrate box gives the first rate and Return calculates."""
+        app = self.start_app()
+        app.point(20, 200)  # the X server sends keys to the window under the pointer
+        app.type("90")
+        app.key("Tab", "Up", "Tab", "Down")
+        app.wait_text("text", *LENGTH[:2], "90", key="text")
+        app.wait_text("combo box", *BITRATE1[:2], "224")
+        app.key("Return")
+        app.wait_text("label", *FILM, "4327.2 MB")
+        app.wait_text("label", *AUDIO, "147.7 MB")
+        app.wait_text("label", *BITRATE, "6565 kbps")
+
     def test_count_fields_step_from_0_to_9(self):
         app = self.start_app()
         for field, (ax, ay) in ARROWS.items():

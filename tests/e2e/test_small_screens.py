@@ -25,6 +25,9 @@ class SmallScreenTest(unittest.TestCase):
                     app = desktop.launch(harness.program_path(), workdir, QT_SCALE_FACTOR=scale)
                     try:
                         self.assertEqual(app.geometry(), expected)
+                        # Fixed for the desktop, at the screen's scale.
+                        self.assertEqual(app.size_hints(), {"minimum": expected[2:],
+                                                            "maximum": expected[2:]})
                     finally:
                         app.stop()
                 finally:

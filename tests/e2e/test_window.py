@@ -24,6 +24,8 @@ class WindowTest(harness.DesktopTest):
         flags, _functions, decorations = hints[:3]
         self.assertTrue(flags & 2, f"decorations not set in _MOTIF_WM_HINTS {hints}")
         self.assertEqual(decorations, 0, f"_MOTIF_WM_HINTS {hints} asks for decorations")
+        # A desktop offers neither maximising nor resizing.
+        self.assertEqual(app.size_hints(), {"minimum": CLIENT_SIZE, "maximum": CLIENT_SIZE})
 
     def test_corners_show_the_desktop_and_the_middle_the_panel(self):
         app = self.start_app()
