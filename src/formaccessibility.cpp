@@ -1,6 +1,7 @@
 #include "formaccessibility.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
 
 #include "keyed_picture.h"
@@ -23,6 +24,10 @@ struct AccessibleNames {
     const char* medium;
     const char* features;
     const char* homePage;
+    // What a read film filled in.
+    const char* firstGroup;
+    const char* secondGroup;
+    const char* nothingRead;
 };
 
 const AccessibleNames kGermanNames = {
@@ -34,6 +39,9 @@ const AccessibleNames kGermanNames = {
     "Medientyp",
     "Größe des Zusatzmaterials in MB",
     "Mirandel-Homepage",
+    "Erste Audiogruppe",
+    "Zweite Audiogruppe",
+    "Nichts lesbar",
 };
 
 const AccessibleNames kEnglishNames = {
@@ -45,7 +53,14 @@ const AccessibleNames kEnglishNames = {
     "Media type",
     "Size of features in MB",
     "Mirandel homepage",
+    "First audio group",
+    "Second audio group",
+    "Nothing could be read",
 };
+
+const AccessibleNames& namesFor(std::int32_t language) {
+    return language == 2 ? kEnglishNames : kGermanNames;
+}
 
 void nameField(QWidget* field, const char* name) {
     field->setAccessibleName(QString::fromUtf8(name));
@@ -84,6 +99,7 @@ FormAccessibility::FormAccessibility(TForm1* form)
 
     connect(f, &TForm1::languageApplied, this, &FormAccessibility::nameFor);
     connect(f, &TForm1::resultsShown, this, &FormAccessibility::announceResults);
+    connect(f, &TForm1::filmRead, this, &FormAccessibility::announceFilm);
     // A screen reader reads neither a count that the Up/Down keys rewrote nor the
     // disc type they chose: say them.
     connect(f->UpDown1, &UpDownArrows::keyStepped, this,
@@ -99,7 +115,7 @@ FormAccessibility::FormAccessibility(TForm1* form)
 
 void FormAccessibility::nameFor(std::int32_t language) {
     if (language != 1 && language != 2) return;
-    const AccessibleNames& t = language == 1 ? kGermanNames : kEnglishNames;
+    const AccessibleNames& t = namesFor(language);
     TForm1* f = m_form;
     nameField(f->ed_Laenge, t.length);
     nameField(f->ed_Anz1, t.count1);
@@ -131,4 +147,23 @@ void FormAccessibility::announceResults() {
                                  f->Label2->text() + u' ' + f->lb_Speicher->text(),
                                  f->Label10->text() + u' ' + f->lb_Bitrate->text()};
     m_announcer->announce(f->GroupBox6->title(), results.join(QLatin1String(", ")));
+}
+
+// The film's name, then what it filled in as the fields show it, or that nothing
+// could be read.
+void FormAccessibility::announceFilm(const QString& path, const FilmFacts& facts) {
+    TForm1* f = m_form;
+    const AccessibleNames& t = namesFor(Language);
+    QStringList filled;
+    if (facts.minutes) filled << f->ed_Laenge->accessibleName() + u' ' + f->ed_Laenge->text();
+    if (facts.audio) {
+        const auto group = [](const char* name, const QLineEdit* count, const QComboBox* kbps) {
+            return QString::fromUtf8(name) + QLatin1String(": ") + count->text() +
+                   QString::fromUtf8(" × ") + kbps->currentText() + QLatin1String(" kbps");
+        };
+        filled << group(t.firstGroup, f->ed_Anz1, f->comb_bps1)
+               << group(t.secondGroup, f->ed_Anz2, f->comb_bps2);
+    }
+    if (filled.isEmpty()) filled << QString::fromUtf8(t.nothingRead);
+    m_announcer->announce(QFileInfo(path).fileName(), filled.join(QLatin1String(", ")));
 }

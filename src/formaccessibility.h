@@ -1,12 +1,15 @@
 // What a screen reader learns of the window beyond what it shows: the fields'
 // names in the language shown, which label belongs to which field, what is only
 // decoration, what Calculate, Quit and the globe do when pressed, and the
-// announcements of results, stepped counts and the disc chosen by key. It
+// announcements of results, stepped counts, the disc chosen by key and what a
+// film told. It
 // follows the window's signals; the window does not call it.
 #pragma once
 
 #include <QObject>
 #include <cstdint>
+
+#include "film_probe.h"
 
 class Announcer;
 class QWidget;
@@ -24,6 +27,7 @@ private:
     void nameDiscType();
     void announceValue(QWidget* field, const QString& value);
     void announceResults();
+    void announceFilm(const QString& path, const FilmFacts& facts);
 
     TForm1* m_form;
     Announcer* m_announcer;

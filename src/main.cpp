@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFile>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -14,6 +15,8 @@
 
 #include "colours_and_fonts.h"
 #include "errorbox.h"
+#include "file_drops.h"
+#include "filmreader.h"
 #include "formaccessibility.h"
 #include "formlook.h"
 #include "keyed_picture.h"
@@ -34,6 +37,13 @@ namespace {
 // which no number contains.
 std::string eightBit(const QString& text) { return text.toLatin1().toStdString(); }
 
+// Puts the text into the field as typing over its whole text would: its change
+// handler runs, and Undo gives the old text back.
+void typeInto(QLineEdit* field, const QString& text) {
+    field->selectAll();
+    field->insert(text);
+}
+
 // In a Wayland session only the compositor moves windows, those of XWayland too.
 bool compositorMoves() {
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland")) ||
@@ -43,7 +53,9 @@ bool compositorMoves() {
 }  // namespace
 
 TForm1::TForm1(const QString& settingsPath, QWidget* parent)
-    : QWidget(parent), m_languageSetting(QFile::encodeName(settingsPath).toStdString()) {
+    : QWidget(parent),
+      m_languageSetting(QFile::encodeName(settingsPath).toStdString()),
+      m_ffprobe(FilmReader::findFfprobe()) {
     Form1 = this;
     setupUi(this);
     // A form file cannot keep a carriage return, the hints' line break: it holds LF.
@@ -105,6 +117,11 @@ void TForm1::connectHandlers() {
     // skin's release rule).
     connect(lb_Rechnen, &SkinLabel::released, this, &TForm1::lb_RechnenMouseUp);
     connect(lb_Ende, &SkinLabel::released, this, &TForm1::lb_EndeMouseUp);
+
+    // A film dropped anywhere on the window fills the fields; without ffprobe
+    // the window takes no drop.
+    if (!m_ffprobe.isEmpty())
+        connect(new FileDrops(this), &FileDrops::dropped, this, &TForm1::readFilm);
 }
 
 // The keyboard's way to what only the mouse reached. None of these keys does
@@ -116,6 +133,37 @@ void TForm1::bindKeys() {
     keys->bind(Qt::CTRL | Qt::Key_Q, [this] { lb_EndeMouseUp(); });
     keys->bind(QKeyCombination(Qt::Key_F10), [this] { openLanguageMenu(); });
     keys->bind(QKeyCombination(Qt::Key_F1), [this] { WorldClick(); });
+    if (!m_ffprobe.isEmpty()) keys->bind(Qt::CTRL | Qt::Key_O, [this] { openFilm(); });
+}
+
+// The keyboard's and the screen reader's way to what a drop does.
+void TForm1::openFilm() {
+    const FilmDialogTexts texts = filmDialogTexts();
+    const QString path = QFileDialog::getOpenFileName(this, texts.title, QString(), texts.filter);
+    if (!path.isEmpty()) readFilm(path);
+}
+
+void TForm1::readFilm(const QString& path) {
+    if (!m_filmReader) {
+        m_filmReader = new FilmReader(m_ffprobe, 10000, this);
+        connect(m_filmReader, &FilmReader::finished, this, &TForm1::fillFromFilm);
+    }
+    m_filmReader->read(path);
+}
+
+// What the film told goes into the fields as if typed; nothing is calculated,
+// and the extras and the disc stay.
+void TForm1::fillFromFilm(const QString& path, const FilmFacts& facts) {
+    if (facts.minutes) typeInto(ed_Laenge, QString::number(*facts.minutes));
+    if (facts.audio) {
+        const QList<QPair<QLineEdit*, QComboBox*>> groups = {{ed_Anz1, comb_bps1},
+                                                             {ed_Anz2, comb_bps2}};
+        for (int i = 0; i < groups.size(); ++i) {
+            typeInto(groups[i].first, QString::number(facts.audio->at(i).count));
+            typeInto(groups[i].second->lineEdit(), QString::number(facts.audio->at(i).kbps));
+        }
+    }
+    emit filmRead(path, facts);
 }
 
 // Under the field with the focus, the checked language current, for Up/Down and Return.

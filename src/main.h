@@ -16,10 +16,12 @@
 #include <cstdint>
 
 #include "calculator.h"
+#include "film_probe.h"
 #include "language_setting.h"
 #include "settingsfile.h"
 #include "ui_main.h"
 
+class FilmReader;
 class QMouseEvent;
 
 // The components are the form's members, reached directly by their names.
@@ -53,6 +55,9 @@ signals:
     void languageApplied(std::int32_t n);
     // A calculation wrote its results.
     void resultsShown();
+    // A film was read (dropped or opened) and what it told is in the fields;
+    // `facts` are both empty when nothing could be read.
+    void filmRead(const QString& path, const FilmFacts& facts);
 
 public:
     // The calculator fed by the fields; the point of the last press on the background.
@@ -68,8 +73,13 @@ private:
     void bindKeys();
     void prepareFields();
     void openLanguageMenu();
+    void openFilm();
+    void readFilm(const QString& path);
+    void fillFromFilm(const QString& path, const FilmFacts& facts);
 
     LanguageSetting m_languageSetting;
+    QString m_ffprobe;  // empty: films cannot be read
+    FilmReader* m_filmReader = nullptr;
 };
 
 // The one window, set as soon as its creation begins.

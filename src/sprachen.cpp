@@ -174,3 +174,15 @@ void ApplyLanguage(std::int32_t n) {
     applyFieldHints(f, texts);
     emit f->languageApplied(n);
 }
+
+FilmDialogTexts filmDialogTexts() {
+    // The containers ffprobe is let read.
+    const QString patterns = QStringLiteral(
+        "(*.mp4 *.m4v *.mov *.mkv *.webm *.avi *.mpg *.mpeg *.vob *.ts *.m2ts *.mts *.wmv "
+        "*.asf *.flv *.ogv *.ogg)");
+    if (Language == 2)
+        return {QStringLiteral("Open a film"),
+                "Films " + patterns + QStringLiteral(";;All files (*)")};
+    return {QStringLiteral("Film öffnen"),
+            "Filme " + patterns + QStringLiteral(";;Alle Dateien (*)")};
+}

@@ -1,6 +1,7 @@
 // The window's German and English texts.
 #pragma once
 
+#include <QString>
 #include <cstdint>
 
 // Puts all captions and hints of language n (1 German, 2 English) on Form1,
@@ -8,3 +9,11 @@
 // (TForm1::languageApplied); any other n changes nothing.
 // Leaves Language alone: the callers set it.
 void ApplyLanguage(std::int32_t n);
+
+// The title and the file filter of the dialog that opens a film, in the language
+// shown (German while none is applied).
+struct FilmDialogTexts {
+    QString title;
+    QString filter;
+};
+FilmDialogTexts filmDialogTexts();

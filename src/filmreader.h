@@ -1,0 +1,43 @@
+// Reads a film's running time and audio tracks with FFmpeg's ffprobe, in a
+// process of its own: the window never waits for it, and what it learnt comes
+// as a signal.
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include "film_probe.h"
+
+class QProcess;
+
+class FilmReader : public QObject {
+    Q_OBJECT
+
+public:
+    // `ffprobe` is the program's path; `limitMs` how long a reading may take.
+    explicit FilmReader(QString ffprobe, int limitMs = 10000, QObject* parent = nullptr);
+    ~FilmReader() override;
+
+    // Where ffprobe is installed, empty when it is not.
+    static QString findFfprobe();
+
+    // Starts reading the file; a reading still under way is given up.
+    void read(const QString& path);
+
+signals:
+    // What the file told, both parts empty when it could not be read (not a
+    // film, ffprobe failed or took too long).
+    void finished(const QString& path, const FilmFacts& facts);
+
+private:
+    void conclude(const FilmFacts& facts);
+    void giveUp();
+
+    QString m_ffprobe;
+    QString m_path;
+    QProcess* m_process = nullptr;
+    QTimer m_limit;
+    QByteArray m_answer;
+};

@@ -1,0 +1,179 @@
+// A film dropped on the window: ffprobe reads it in its own process, and what it
+// tells goes into the fields; anything else changes nothing.
+#include <sys/stat.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUrl>
+
+#include "filmreader.h"
+#include "form_fixture.h"
+#include "skin_accessibility.h"
+#include "skin_test_main.h"
+
+Q_DECLARE_METATYPE(FilmFacts)
+
+namespace {
+
+// What the fields show, in screen order: running time, both groups, extras, disc.
+QStringList fieldsOf(const TForm1* f) {
+    return {f->ed_Laenge->text(),       f->ed_Anz1->text(),          f->comb_bps1->currentText(),
+            f->ed_Anz2->text(),         f->comb_bps2->currentText(), f->ed_Menu->text(),
+            f->cb_Medium->currentText()};
+}
+
+// Drags the file over the widget and drops it there, as the desktop does;
+// whether the widget's window took the drag.
+bool drop(QWidget* widget, const QString& path) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    const QPoint at(widget->width() / 2, widget->height() / 2);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(widget, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(widget, &dropped);
+    return dropped.isAccepted();
+}
+
+}  // namespace
+
+class FilmTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        QVERIFY2(!FilmReader::findFfprobe().isEmpty(), "ffprobe (Debian's ffmpeg) is missing");
+        // 2 min 20 s of a still picture with two AC-3 tracks at 448 kbps and one at 192.
+        m_film = m_folder.filePath("film.mp4");
+        QProcess ffmpeg;
+        ffmpeg.start("ffmpeg", {"-v",     "error",
+                                "-f",     "lavfi",
+                                "-i",     "color=size=64x48:rate=1",
+                                "-f",     "lavfi",
+                                "-i",     "sine=frequency=440:sample_rate=48000",
+                                "-map",   "0:v",
+                                "-map",   "1:a",
+                                "-map",   "1:a",
+                                "-map",   "1:a",
+                                "-c:v",   "mpeg4",
+                                "-c:a",   "ac3",
+                                "-b:a:0", "448k",
+                                "-b:a:1", "448k",
+                                "-b:a:2", "192k",
+                                "-t",     "140",
+                                m_film});
+        QVERIFY(ffmpeg.waitForFinished(120000));
+        QCOMPARE(ffmpeg.exitCode(), 0);
+        m_notAFilm = m_folder.filePath("notes.mp4");
+        QFile notes(m_notAFilm);
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.write("Spielfilm, 90 Minuten, AC-3 448\n");
+    }
+
+    // What comes of a reading, whatever the program did: only a whole answer counts.
+    void readings_data() {
+        QTest::addColumn<QString>("program");  // empty: ffprobe
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("facts");
+        const QString answer = R"({"streams": [], "format": {"duration": "60.0"}})";
+        QTest::newRow("a film") << ""
+                                << "film" << true;
+        QTest::newRow("not a film") << ""
+                                    << "notes" << false;
+        QTest::newRow("no such file") << ""
+                                      << "missing" << false;
+        QTest::newRow("a pipe that never ends") << ""
+                                                << "fifo" << false;
+        QTest::newRow("crashes after answering") << "printf '%s' '" + answer + "'; kill -SEGV $$"
+                                                 << "film" << false;
+        QTest::newRow("fails after answering") << "printf '%s' '" + answer + "'; exit 1"
+                                               << "film" << false;
+        QTest::newRow("runs past the limit") << "sleep 30"
+                                             << "film" << false;
+        QTest::newRow("answers without end") << "yes"
+                                             << "film" << false;
+        QTest::newRow("stand-in answering") << "printf '%s' '" + answer + "'"
+                                            << "film" << true;
+    }
+    void readings() {
+        QFETCH(QString, program);
+        QFETCH(QString, file);
+        QFETCH(bool, facts);
+        QString ffprobe = FilmReader::findFfprobe();
+        if (!program.isEmpty()) {
+            ffprobe = m_folder.filePath("stand-in");
+            QFile script(ffprobe);
+            QVERIFY(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            script.write(("#!/bin/sh\n" + program + "\n").toUtf8());
+            script.close();
+            script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        QString path = m_folder.filePath(file);
+        if (file == "film") path = m_film;
+        if (file == "notes") path = m_notAFilm;
+        if (file == "fifo") QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        FilmReader reader(ffprobe, 1500);
+        QSignalSpy finished(&reader, &FilmReader::finished);
+        reader.read(path);
+        QCOMPARE(finished.size(), 0);  // never inside the call
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(finished.first().at(0).toString(), path);
+        const auto told = finished.first().at(1).value<FilmFacts>();
+        QCOMPARE(told.minutes.has_value() || told.audio.has_value(), facts);
+        QTest::qWait(50);
+        QCOMPARE(finished.size(), 1);
+        if (file == "fifo") QFile::remove(path);
+    }
+
+    void aDroppedFilmFillsWhatItTells() {
+        FormFixture fixture;
+        TForm1* form = fixture.start();
+        form->ed_Menu->setText("200");
+        form->cb_Medium->setCurrentIndex(2);
+        QStringList heard;
+        connect(form->findChild<Announcer*>(), &Announcer::announced, this,
+                [&](const QString& title, const QString& text) { heard << title + '|' + text; });
+        QVERIFY(drop(form->ed_Menu, m_film));  // a field takes text, the window films
+        QTRY_COMPARE_WITH_TIMEOUT(form->ed_Laenge->text(), QStringLiteral("3"), 15000);
+        QCOMPARE(fieldsOf(form), QStringList({"3", "2", "448", "1", "192", "200", "CD-R 700 MB"}));
+        QCOMPARE(form->Calculator.FilmLength, 3);
+        QCOMPARE(form->lb_Film->text(), QStringLiteral("0 MB"));  // nothing calculated
+        QCOMPARE(heard, QStringList{"film.mp4|Länge in Minuten 3, Erste Audiogruppe: 2 × 448 "
+                                    "kbps, Zweite Audiogruppe: 1 × 192 kbps"});
+        // Undo gives back what was there.
+        form->ed_Laenge->undo();
+        QCOMPARE(form->ed_Laenge->text(), QStringLiteral("0"));
+
+        QVERIFY(drop(form->Image1, m_notAFilm));
+        QTRY_COMPARE_WITH_TIMEOUT(heard.size(), 2, 15000);
+        QCOMPARE(heard.last(), QStringLiteral("notes.mp4|Nichts lesbar"));
+        QCOMPARE(fieldsOf(form), QStringList({"0", "2", "448", "1", "192", "200", "CD-R 700 MB"}));
+    }
+
+    void withoutFfprobeNoDropIsTaken() {
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", "/nonexistent");
+        FormFixture fixture;
+        TForm1* form = fixture.start();
+        qputenv("PATH", path);
+        QVERIFY(!form->acceptDrops());
+        QVERIFY(!drop(form->Image1, m_film));
+        QTest::keyClick(form->ed_Laenge, Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        QCOMPARE(form->ed_Laenge->text(), QStringLiteral("0"));
+    }
+
+private:
+    QTemporaryDir m_folder;
+    QString m_film;
+    QString m_notAFilm;
+};
+
+SKIN_TEST_MAIN(FilmTest)
+
+#include "film_test.moc"
