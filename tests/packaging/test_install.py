@@ -2,9 +2,10 @@
 
 The menu entry and the metainfo validate; an install into a scratch root holds
 every file and validates as a tree; the Debian package holds the same files,
-depends on what the window needs, and its unpacked program maps a window whose
-icon is the committed drawings at every size it carries and whose class is the one the
-menu entry names.
+depends on what the window needs, passes Debian's package checker and its manual
+pages render cleanly; its unpacked program maps a window whose icon is the
+committed drawings at every size it carries and whose class is the one the menu
+entry names.
 
 Usage: test_install.py BUILD-DIR APP-ID ICON-SIZES WINDOW-ICON-SIZES (comma-separated)
 """
@@ -28,8 +29,8 @@ METAINFO_FILE = os.path.join(REPO, "packaging", APP_ID + ".metainfo.xml")
 ICONS = os.path.join(REPO, "resources", "icons")
 
 
-def run(*args, env=None):
-    return subprocess.run(args, capture_output=True, text=True, timeout=WAIT, env=env,
+def run(*args, env=None, timeout=WAIT):
+    return subprocess.run(args, capture_output=True, text=True, timeout=timeout, env=env,
                           stdin=subprocess.DEVNULL)
 
 
@@ -48,6 +49,10 @@ def installed_files():
         f"{share}/applications/{APP_ID}.desktop",
         f"{share}/metainfo/{APP_ID}.metainfo.xml",
         f"{share}/doc/mirandel/copyright",
+        f"{share}/doc/mirandel/changelog.Debian.gz",
+        f"{share}/man/man1/mirandel.1.gz",
+        f"{share}/man/de/man1/mirandel.1.gz",
+        f"{share}/lintian/overrides/mirandel",
         f"{theme}/scalable/apps/{APP_ID}.svg",
     ] + [f"{theme}/{n}x{n}/apps/{APP_ID}.png" for n in SIZES])
 
@@ -145,6 +150,10 @@ class PackageTest(harness.DesktopTest):
         if made.returncode != 0 or len(packages) != 1:
             raise AssertionError(f"cpack made {packages}:\n{made.stdout}{made.stderr}")
         cls.package = packages[0]
+        cls.root = scratch()
+        unpack = run("dpkg-deb", "-x", cls.package, cls.root)
+        if unpack.returncode != 0:
+            raise AssertionError(f"dpkg-deb cannot unpack {cls.package}: {unpack.stderr}")
         super().setUpClass()
 
     def test_holds_every_file(self):
@@ -155,21 +164,37 @@ class PackageTest(harness.DesktopTest):
                        if not line.endswith("/"))
         self.assertEqual(files, installed_files())
 
-    def test_depends_on_the_libraries_and_the_font(self):
-        fields = run("dpkg-deb", "--field", self.package, "Package", "Version", "Section",
-                     "Maintainer", "Depends").stdout
-        depends = [d.split()[0] for d in fields.split("Depends:", 1)[1].split(",")]
-        for needed in ("fonts-liberation", "libqt6widgets6", "libqt6gui6", "libc6"):
-            with self.subTest(package=needed):
-                self.assertIn(needed, depends)
-        self.assertIn("Package: mirandel", fields)
-        self.assertIn("Section: video", fields)
+    def test_depends_on_the_libraries_and_the_font_and_recommends_the_rest(self):
+        out = run("dpkg-deb", "--field", self.package, "Package", "Section", "Depends",
+                  "Recommends").stdout
+        fields = dict(line.split(": ", 1) for line in out.splitlines())
+        self.assertEqual((fields["Package"], fields["Section"]), ("mirandel", "video"))
+        for field, needed in [("Depends", "fonts-liberation"), ("Depends", "libqt6widgets6"),
+                              ("Depends", "libqt6gui6"), ("Depends", "libc6"),
+                              ("Recommends", "xdg-utils"), ("Recommends", "qt6-wayland")]:
+            with self.subTest(field=field, package=needed):
+                self.assertIn(needed, [d.split()[0] for d in fields.get(field, "").split(",")])
+
+    def test_debian_package_checker_finds_nothing(self):
+        # Info tags too: the hardening and the stripped sections are checked among them.
+        check = run("lintian", "--display-info", self.package, timeout=5 * WAIT)
+        said = [line for line in check.stderr.splitlines()
+                if line != "running with root privileges is not recommended!"]
+        self.assertEqual(check.stdout.splitlines() + said, [])
+        self.assertEqual(check.returncode, 0)
+
+    def test_manual_pages_render_without_warnings(self):
+        # As Debian's package checker renders them.
+        env = dict(os.environ, LC_ALL="C.UTF-8", MANROFFSEQ="", MANWIDTH="80")
+        for page in ("man1", "de/man1"):
+            with self.subTest(page=page):
+                shown = run("man", "--warnings", "-E", "UTF-8", "-l", "-Tutf8", "-Z",
+                            os.path.join(self.root, "usr/share/man", page, "mirandel.1.gz"),
+                            env=env)
+                self.assertEqual((shown.returncode, shown.stderr), (0, ""))
 
     def test_unpacked_program_maps_with_its_icon_and_class(self):
-        root = scratch()
-        unpack = run("dpkg-deb", "-x", self.package, root)
-        self.assertEqual(unpack.returncode, 0, unpack.stderr)
-        app = self.start_app_at(os.path.join(root, "usr", "bin", "mirandel"))
+        app = self.start_app_at(os.path.join(self.root, "usr", "bin", "mirandel"))
 
         wm_class = self.desktop.run("xprop", "-id", str(app.window), "WM_CLASS").stdout
         instance, klass = [part.strip().strip('"') for part in wm_class.split("=", 1)[1].split(",")]
