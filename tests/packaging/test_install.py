@@ -5,7 +5,8 @@ every file and validates as a tree; the Debian package holds the same files,
 depends on what the window needs, passes Debian's package checker and its manual
 pages render cleanly; its unpacked program maps a window whose icon is the
 committed drawings at every size it carries and whose class is the one the menu
-entry names.
+entry names; started as the desktop starts its menu entry, it keeps its settings
+in the user's settings folder.
 
 Usage: test_install.py BUILD-DIR APP-ID ICON-SIZES WINDOW-ICON-SIZES (comma-separated)
 """
@@ -13,6 +14,7 @@ Usage: test_install.py BUILD-DIR APP-ID ICON-SIZES WINDOW-ICON-SIZES (comma-sepa
 import configparser
 import glob
 import os
+import stat
 import subprocess
 import sys
 import tempfile
@@ -27,6 +29,7 @@ SIZES, WINDOW_SIZES = ([int(s) for s in arg.split(",")] for arg in sys.argv[3:5]
 DESKTOP_FILE = os.path.join(REPO, "packaging", APP_ID + ".desktop")
 METAINFO_FILE = os.path.join(REPO, "packaging", APP_ID + ".metainfo.xml")
 ICONS = os.path.join(REPO, "resources", "icons")
+LENGTH_FIELD = (150, 124)  # a point in the first field, in window coordinates
 
 
 def run(*args, env=None, timeout=WAIT):
@@ -57,11 +60,30 @@ def installed_files():
     ] + [f"{theme}/{n}x{n}/apps/{APP_ID}.png" for n in SIZES])
 
 
+def tree(base):
+    """Every file and folder under base, relative to it."""
+    return sorted(os.path.relpath(os.path.join(folder, name), base)
+                  for folder, folders, files in os.walk(base) for name in folders + files)
+
+
 def desktop_entry():
     parser = configparser.ConfigParser(interpolation=None)
     parser.optionxform = str  # keys are case-sensitive
     parser.read(DESKTOP_FILE, encoding="utf-8")
     return parser["Desktop Entry"]
+
+
+def menu_command(desktop_file):
+    """The command line of the entry's Exec as a desktop runs it: GLib's launcher takes
+    the value's escapes away, expands the field codes (the entry has none) and splits
+    the rest by the quoting rules."""
+    from gi.repository import GLib  # Debian's python3-gi
+    entry = GLib.KeyFile()
+    entry.load_from_file(desktop_file, GLib.KeyFileFlags.NONE)
+    line = entry.get_string("Desktop Entry", "Exec")
+    if "%" in line:
+        raise AssertionError(f"field codes in {line!r}: expand them here first")
+    return GLib.shell_parse_argv(line)[1]
 
 
 def premultiplied(argb):
@@ -96,14 +118,13 @@ def window_icons(desktop, window):
 class MetadataTest(unittest.TestCase):
 
     def test_menu_entry_validates_silently(self):
-        # desktop-file-validate exits 0 on errors too: any word from it is a failure. Hints
-        # stay off, as the entry belongs in two menus on purpose (video and utilities).
-        check = run("desktop-file-validate", "--no-hints", DESKTOP_FILE)
+        # desktop-file-validate exits 0 on errors too: any word from it, a hint included,
+        # is a failure.
+        check = run("desktop-file-validate", DESKTOP_FILE)
         self.assertEqual((check.returncode, check.stdout + check.stderr), (0, ""))
 
-    def test_menu_entry_starts_the_installed_program_with_its_icon(self):
+    def test_menu_entry_names_its_icon(self):
         entry = desktop_entry()
-        self.assertEqual(entry["Exec"].split()[0], "mirandel")
         self.assertEqual(entry["Icon"], APP_ID)
         self.assertEqual(entry["Terminal"], "false")
 
@@ -213,10 +234,72 @@ class PackageTest(harness.DesktopTest):
                 self.assertEqual(len(shown), len(drawn))
                 self.assertEqual(off[:5], [], f"{len(off)} pixels differ from the drawing")
 
+    def test_started_from_the_menu_it_keeps_its_settings_in_the_settings_folder(self):
+        # XDG_CONFIG_HOME as a session may set it; {base} is a scratch folder with the home
+        # folder in it. A relative value is no settings folder, and none is made from it.
+        odd = '{base}/my "settings" $(touch made) *'
+        for value, folder in [(None, "{base}/home/.config/mirandel"),
+                              ("", "{base}/home/.config/mirandel"),
+                              ("config", "{base}/home/.config/mirandel"),
+                              ("{base}/settings", "{base}/settings/mirandel"),
+                              (odd, odd + "/mirandel")]:
+            with self.subTest(XDG_CONFIG_HOME=value):
+                base = scratch()
+                home = os.path.join(base, "home")
+                os.mkdir(home)
+                if value is not None:
+                    value = value.format(base=base)
+                app = self.start_from_menu(home, XDG_CONFIG_HOME=value)
+                self.quit_by_key(app)
+                # The settings file and its folders, and nothing else: no file loose in the
+                # home folder, no folder from a relative value, nothing run from its words.
+                folder = folder.format(base=base)
+                kept = os.path.relpath(os.path.join(folder, "Mirandel.ini"), base).split("/")
+                expected = {"home"} | {"/".join(kept[:i]) for i in range(1, len(kept) + 1)}
+                self.assertEqual(tree(base), sorted(expected))
+                with open(os.path.join(folder, "Mirandel.ini"), "rb") as f:
+                    self.assertEqual(f.read(), b"[Language]\r\n1\r\n")
+                self.assertEqual(stat.S_IMODE(os.stat(folder).st_mode), 0o700)
+
+    def test_started_from_the_menu_again_it_reads_the_settings_it_kept(self):
+        home = os.path.join(scratch(), "home")
+        folder = os.path.join(home, ".config", "mirandel")
+        os.makedirs(folder)
+        with open(os.path.join(folder, "Mirandel.ini"), "wb") as f:
+            f.write(b"[Language]\n2\n")  # as if edited by hand: Quit writes it anew
+        self.quit_by_key(self.start_from_menu(home, XDG_CONFIG_HOME=None))
+        with open(os.path.join(folder, "Mirandel.ini"), "rb") as f:
+            self.assertEqual(f.read(), b"[Language]\r\n2\r\n")
+
+    def test_started_from_the_menu_without_a_settings_folder_it_runs_in_the_home_folder(self):
+        base = scratch()
+        home, elsewhere = os.path.join(base, "home"), os.path.join(base, "elsewhere")
+        os.mkdir(home)
+        os.mkdir(elsewhere)
+        open(os.path.join(home, ".config"), "wb").close()  # a file where the folder would be
+        self.quit_by_key(self.start_from_menu(home, cwd=elsewhere, XDG_CONFIG_HOME=None))
+        with open(os.path.join(home, "Mirandel.ini"), "rb") as f:
+            self.assertEqual(f.read(), b"[Language]\r\n1\r\n")
+
     def start_app_at(self, program):
         app = self.desktop.launch(program, tempfile.mkdtemp(prefix="work-", dir=self.desktop.tmp))
         self.addCleanup(app.stop)
         return app
+
+    def start_from_menu(self, home, cwd=None, **env):
+        """Runs the packaged menu entry's command as a desktop does, by default in the home
+        folder, with the unpacked program first on PATH."""
+        command = menu_command(os.path.join(self.root, "usr/share/applications",
+                                            APP_ID + ".desktop"))
+        path = os.path.join(self.root, "usr", "bin") + os.pathsep + os.environ["PATH"]
+        app = self.desktop.launch(command, cwd or home, HOME=home, PATH=path, **env)
+        self.addCleanup(app.stop)
+        return app
+
+    def quit_by_key(self, app):
+        app.click(*LENGTH_FIELD)  # the keys go to the field with the focus
+        app.key("ctrl+q")
+        self.assertEqual(app.wait_exit(), 0, app.log())
 
 
 if __name__ == "__main__":
