@@ -321,15 +321,19 @@ class Desktop:
 
 
 class App:
-    """One run of the program, with its window located and its texts readable."""
+    """One run of the program, with its window located and its texts readable.
+
+    program is its path, or a command line that ends in running it in the same
+    process; an extra variable given as None is left out of its environment."""
 
     def __init__(self, desktop, program, workdir, **extra_env):
         self.desktop = desktop
         self.workdir = workdir
-        env = dict(desktop.client_env(), **extra_env)
+        env = {k: v for k, v in dict(desktop.client_env(), **extra_env).items() if v is not None}
+        args = program if isinstance(program, list) else [program]
         self.log_path = os.path.join(desktop.tmp, "app-%d.log" % time.monotonic_ns())
         with open(self.log_path, "wb") as log:
-            self.proc = start_process([program], cwd=workdir, env=env, stdout=log,
+            self.proc = start_process(args, cwd=workdir, env=env, stdout=log,
                                       stderr=subprocess.STDOUT)
         try:
             self.window = wait_for(self._find_window, "the window to map")
