@@ -187,12 +187,13 @@ class PackageTest(harness.DesktopTest):
 
     def test_depends_on_the_libraries_and_the_font_and_recommends_the_rest(self):
         out = run("dpkg-deb", "--field", self.package, "Package", "Section", "Depends",
-                  "Recommends").stdout
+                  "Recommends", "Suggests").stdout
         fields = dict(line.split(": ", 1) for line in out.splitlines())
         self.assertEqual((fields["Package"], fields["Section"]), ("mirandel", "video"))
         for field, needed in [("Depends", "fonts-liberation"), ("Depends", "libqt6widgets6"),
                               ("Depends", "libqt6gui6"), ("Depends", "libc6"),
-                              ("Recommends", "xdg-utils"), ("Recommends", "qt6-wayland")]:
+                              ("Recommends", "xdg-utils"), ("Recommends", "qt6-wayland"),
+                              ("Suggests", "ffmpeg")]:
             with self.subTest(field=field, package=needed):
                 self.assertIn(needed, [d.split()[0] for d in fields.get(field, "").split(",")])
 
