@@ -223,8 +223,8 @@ def menu_opens(desktop, app):
 
 
 def calculates(desktop, app):
-    """Enters 90 minutes and left-clicks Calculate; whether the results changed (None
-    where Calculate is off the screen)."""
+    """Enters a film length other than the last and left-clicks Calculate; whether the
+    results changed (None where Calculate is off the screen)."""
     left, top = settle(desktop, app)
     width, height = desktop.screen
     if not (0 <= left + CALCULATE[0] < width and 0 <= top + CALCULATE[1] < height):
@@ -238,7 +238,8 @@ def calculates(desktop, app):
     # Into the field that has the focus from the start: a click into it would bring up
     # weston's on-screen keyboard over Calculate.
     desktop.xdo("mousemove", left + LENGTH[0], top + LENGTH[1] - 30)
-    desktop.xdo("key", "--delay", 40, "ctrl+a", "9", "0")
+    calculates.minutes += 1
+    desktop.xdo("key", "--delay", 40, "ctrl+a", *str(calculates.minutes))
     time.sleep(0.5)
     before = results(desktop.screenshot())
     desktop.xdo("mousemove", left + CALCULATE[0], top + CALCULATE[1])
@@ -250,21 +251,31 @@ def calculates(desktop, app):
         return False
 
 
+calculates.minutes = 89
+
+
 def yes(flag):
     return {True: "yes", False: "no", None: "unknown"}[flag]
 
 
 def try_click(desktop, app):
-    """A left click on the background without motion: nothing may move, and the menu and
-    Calculate must still answer."""
-    start = settle(desktop, app)
-    desktop.xdo("mousemove", start[0] + GRAB[0], start[1] + GRAB[1])
-    time.sleep(0.3)
-    desktop.xdo("click", 1)
-    time.sleep(0.5)
-    moved = follows(desktop, app, (60, 40))
-    print(f"plain click at {start}: window moved with the pointer afterwards by {moved}")
-    print(f"  rests at {settle(desktop, app)}")
+    """Left clicks on the background without motion, one as quick as xdotool's and one
+    held as a hand holds it: nothing may move, and the menu and Calculate must still
+    answer."""
+    for name, hold in (("quick click", 0), ("click held 0.12 s", 0.12)):
+        start = settle(desktop, app)
+        desktop.xdo("mousemove", start[0] + GRAB[0], start[1] + GRAB[1])
+        time.sleep(0.3)
+        desktop.xdo("mousedown", 1)
+        time.sleep(hold)
+        desktop.xdo("mouseup", 1)
+        time.sleep(0.5)
+        moved = follows(desktop, app, (60, 40))
+        print(f"{name} on the background at {start}: then the window moved {moved} "
+              f"as the pointer moved (60, 40) without a button")
+        if moved and moved != (0, 0):
+            click_beside(desktop, app, start)  # which ends the move
+        print(f"  rests at {settle(desktop, app)}")
     print(f"  right-click on the background opens the menu: {yes(menu_opens(desktop, app))}")
     print(f"  left click on Calculate works: {yes(calculates(desktop, app))}")
 
@@ -276,6 +287,11 @@ def beside(desktop, at):
     x = at[0] - 30 if at[0] >= 32 else at[0] + CLIENT_SIZE[0] + 30
     top = min(max(at[1] + GRAB[1], GRAB[1]), height - CLIENT_SIZE[1] + GRAB[1])
     return min(x, width - 1), top
+
+
+def click_beside(desktop, app, last_seen):
+    desktop.xdo("mousemove", *beside(desktop, locate(desktop, app) or last_seen))
+    desktop.xdo("click", 1)
 
 
 def try_drag(desktop, app):
@@ -308,8 +324,7 @@ def try_drag(desktop, app):
     after = follows(desktop, app, ON)
     print(f"  kept following after the release: {yes(bool(after and after != (0, 0)))} "
           f"(moved {after} as the pointer moved {ON})")
-    desktop.xdo("mousemove", *beside(desktop, locate(desktop, app) or released or start))
-    desktop.xdo("click", 1)
+    click_beside(desktop, app, released or start)
     time.sleep(0.5)
     later = follows(desktop, app, (-ON[0], -ON[1]))
     print(f"  after a click elsewhere still following: {yes(bool(later and later != (0, 0)))} "
