@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QUrl>
 #include <QWindow>
 
@@ -48,6 +49,13 @@ void typeInto(QLineEdit* field, const QString& text) {
 bool compositorMoves() {
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland")) ||
            qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+}
+
+// Only the left button alone, without Shift, Ctrl or Alt, drags the window.
+bool dragsWindow(const QMouseEvent* event) {
+    const Qt::MouseButtons tracked = Qt::LeftButton | Qt::RightButton | Qt::MiddleButton;
+    const Qt::KeyboardModifiers keys = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
+    return (event->buttons() & tracked) == Qt::LeftButton && !(event->modifiers() & keys);
 }
 
 }  // namespace
@@ -181,15 +189,24 @@ void TForm1::showEvent(QShowEvent* event) {
 void TForm1::Image1MouseDown(QMouseEvent* event) {
     DragStartX = static_cast<std::int32_t>(event->position().x());
     DragStartY = static_cast<std::int32_t>(event->position().y());
+    // A Wayland client may not place itself: the compositor moves it, and must be
+    // asked at the press. Asked at the first motion it misses that motion, and
+    // through XWayland it may miss the release and carry the window on.
+    m_compositorDrags =
+        event->button() == Qt::LeftButton && dragsWindow(event) && compositorMoves();
+    if (m_compositorDrags) QTimer::singleShot(0, this, &TForm1::startCompositorDrag);
+}
+
+// Once the events that came with the press are handled: a quick click's release
+// may be among them, and a move asked for after it would follow the pointer until
+// the next click. A release that comes later ends the move.
+void TForm1::startCompositorDrag() {
+    if (!(QGuiApplication::mouseButtons() & Qt::LeftButton)) return;
+    m_compositorDrags = windowHandle()->startSystemMove();  // else the window moves itself
 }
 
 void TForm1::Image1MouseMove(QMouseEvent* event) {
-    const Qt::MouseButtons tracked = Qt::LeftButton | Qt::RightButton | Qt::MiddleButton;
-    const Qt::KeyboardModifiers keys = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
-    if ((event->buttons() & tracked) != Qt::LeftButton || (event->modifiers() & keys)) return;
-    // A Wayland client may not place itself: the compositor moves it. Where it
-    // cannot, the window moves itself.
-    if (compositorMoves() && windowHandle()->startSystemMove()) return;
+    if (m_compositorDrags || !dragsWindow(event)) return;
     const auto X = static_cast<std::int32_t>(event->position().x());
     const auto Y = static_cast<std::int32_t>(event->position().y());
     move(x(), y() + Y - DragStartY);

@@ -73,12 +73,14 @@ private:
     void bindKeys();
     void prepareFields();
     void openLanguageMenu();
+    void startCompositorDrag();
     void openFilm();
     void readFilm(const QString& path);
     void fillFromFilm(const QString& path, const FilmFacts& facts);
 
     LanguageSetting m_languageSetting;
-    QString m_ffprobe;  // empty: films cannot be read
+    bool m_compositorDrags = false;  // the drag under way is the compositor's
+    QString m_ffprobe;               // empty: films cannot be read
     FilmReader* m_filmReader = nullptr;
 };
 

@@ -15,8 +15,10 @@ bool ReleaseRule::eventFilter(QObject* watched, QEvent* event) {
     QWidget* window = receiver->window();
     if (window->windowType() == Qt::Popup) return false;
 
+    // From the receiver's own position, not the screen's: a compositor that moved
+    // the window may not have told it where to (weston's XWayland).
     const QPointF global = release->globalPosition();
-    const QPoint at = window->mapFromGlobal(global.toPoint());
+    const QPoint at = receiver->mapTo(window, release->position().toPoint());
     QWidget* under = nullptr;
     if (window->rect().contains(at)) {
         under = window->childAt(at);
@@ -25,7 +27,7 @@ bool ReleaseRule::eventFilter(QObject* watched, QEvent* event) {
     // Already on its way to the widget under the pointer, or up from it to a parent.
     if (under && (under == receiver || receiver->isAncestorOf(under))) return false;
     if (under) {
-        QMouseEvent moved(QEvent::MouseButtonRelease, under->mapFromGlobal(global), global,
+        QMouseEvent moved(QEvent::MouseButtonRelease, QPointF(under->mapFrom(window, at)), global,
                           release->button(), release->buttons(), release->modifiers(),
                           release->pointingDevice());
         QCoreApplication::sendEvent(under, &moved);

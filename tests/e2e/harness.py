@@ -787,7 +787,8 @@ class DesktopTest(unittest.TestCase):
         cls.desktop.start()
 
     def check_drags(self, app, starts, moves=((40, 25), (-30, 15))):
-        """Drags the window from each start by each move; it must follow the pointer."""
+        """Drags the window from each start by each move; it must follow the pointer and
+        stay where the release left it when the pointer moves on."""
         for (x, y), (dx, dy) in zip(starts, moves):
             with self.subTest(start=(x, y), by=(dx, dy)):
                 before = app.position()
@@ -798,6 +799,11 @@ class DesktopTest(unittest.TestCase):
                 except AssertionError:
                     self.fail(f"dragged from {before} by {(dx, dy)}, the window is at "
                               f"{app.position()}")
+                end = app.to_screen(x, y)
+                self.desktop.xdo("mousemove", end[0] + 60, end[1] + 45)
+                time.sleep(1)
+                self.assertEqual(app.position(), expected,
+                                 "the window went on following the pointer after the release")
 
     def start_app(self, workdir=None, **env):
         if workdir is None:

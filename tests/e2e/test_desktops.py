@@ -76,7 +76,17 @@ class Checks:
         wait_for(lambda: not menu_at(self.desktop.screenshot(), at), "the menu to close")
 
     def test_dragging_the_background_moves_the_window_with_the_pointer(self):
-        self.check_drags(self.start_app(), BACKGROUND)
+        app = self.start_app()
+        # Far enough that a window which took itself to be still at its first place
+        # would put the right-click below on the results' box.
+        self.check_drags(app, BACKGROUND, moves=((60, 40), (50, 30)))
+        # The drag is over: the next right-click reaches the window and opens its menu.
+        before = self.see(app)
+        app.click(*BACKGROUND[0], button=3)
+        at = app.to_screen(*BACKGROUND[0])
+        wait_for(lambda: covered(self.desktop, self.desktop.screenshot(), before, *at,
+                                 MENU_AREA), "the language menu after the drag")
+        app.key("Escape")
 
     def test_the_disc_list_opens_below_its_box(self):
         app = self.start_app()
