@@ -94,12 +94,15 @@ class SpokenTest(unittest.TestCase):
                         "Bonusmaterial.", heard.after(6), "the extras' hint")
 
     def test_a_calculation_by_keyboard_ends_in_spoken_results(self):
-        heard, folder = self.listen("ctrl+a", "type:90", "Tab", "Up", "Tab", "ctrl+a",
+        # From the first keystroke: the running time's 0 is selected, so typing replaces it.
+        heard, folder = self.listen("type:90", "Tab", "Up", "Tab", "ctrl+a",
                                     "type:448", "Tab", "Tab", "Tab", "Return")
-        self.assertSaid("notification Erste Audiogruppe: Anzahl der Spuren.", heard.after(4),
+        start = [text for label, text in heard.lines if label == "launch"]
+        self.assertSaid("selected.", start, "the running time's 0 at start")
+        self.assertSaid("notification Erste Audiogruppe: Anzahl der Spuren.", heard.after(3),
                         "the count stepped up")
-        self.assertSaid("1.", heard.after(4), "the count stepped up")
-        results = heard.after(11)
+        self.assertSaid("1.", heard.after(3), "the count stepped up")
+        results = heard.after(10)
         self.assertSaid("notification Ergebnis.", results, "after Return")
         self.assertSaid("Freier Speicher für Film: 4179.6 MB, Belegter Speicher durch Audio: "
                         "295.3 MB, Empfohlene Bitrate für neuen Film: 6341 kbps.", results,
