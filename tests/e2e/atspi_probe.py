@@ -106,6 +106,10 @@ def watch(pid):
                     and "menu" in role:
                 emit({"menu": [describe(source.getChildAtIndex(i))
                                for i in range(source.childCount)]})
+            elif event.type.startswith("object:state-changed:showing") and event.detail1 \
+                    and role == "notification":
+                emit({"notification": {"name": source.name,
+                                       "description": source.description}})
         except Exception as error:  # the object may be gone already
             emit({"error": repr(error)})
 
