@@ -3,13 +3,16 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
@@ -145,10 +148,19 @@ void TForm1::bindKeys() {
 }
 
 // The keyboard's and the screen reader's way to what a drop does.
+// It starts in the user's film folder (the current one may be the settings'), and
+// then where the last film was.
 void TForm1::openFilm() {
+    if (m_filmFolder.isEmpty()) {
+        m_filmFolder = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
+        if (!QFileInfo(m_filmFolder).isDir()) m_filmFolder = QDir::homePath();
+    }
     const FilmDialogTexts texts = filmDialogTexts();
-    const QString path = QFileDialog::getOpenFileName(this, texts.title, QString(), texts.filter);
-    if (!path.isEmpty()) readFilm(path);
+    const QString path =
+        QFileDialog::getOpenFileName(this, texts.title, m_filmFolder, texts.filter);
+    if (path.isEmpty()) return;
+    m_filmFolder = QFileInfo(path).absolutePath();
+    readFilm(path);
 }
 
 void TForm1::readFilm(const QString& path) {

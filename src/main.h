@@ -82,6 +82,7 @@ private:
     bool m_compositorDrags = false;  // the drag under way is the compositor's
     QString m_ffprobe;               // empty: films cannot be read
     FilmReader* m_filmReader = nullptr;
+    QString m_filmFolder;  // where the dialog that opens a film starts
 };
 
 // The one window, set as soon as its creation begins.
