@@ -158,12 +158,7 @@ QAccessibleInterface* skinFactory(const QString& className, QObject* object) {
 
 }  // namespace
 
-void installSkinAccessibility() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
-    QAccessible::installFactory(skinFactory);
-}
+void installSkinAccessibility() { QAccessible::installFactory(skinFactory); }
 
 void setDecorative(QWidget* widget) { widget->setProperty(kDecorativeProperty, true); }
 

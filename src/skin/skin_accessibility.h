@@ -20,8 +20,8 @@
 
 class QWidget;
 
-// Installs the factory; call before the first skin widget exists (interfaces are
-// cached from the first event on). Installing again does nothing.
+// Installs the factory; installSkin() does, once, before the first skin widget
+// exists (interfaces are cached from the first event on).
 void installSkinAccessibility();
 
 void setDecorative(QWidget* widget);
