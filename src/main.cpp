@@ -20,7 +20,7 @@
 #include "colours_and_fonts.h"
 #include "errorbox.h"
 #include "file_drops.h"
-#include "filmreader.h"
+#include "film_reader.h"
 #include "formaccessibility.h"
 #include "formlook.h"
 #include "keyed_picture.h"

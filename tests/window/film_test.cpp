@@ -10,7 +10,7 @@
 #include <QTest>
 #include <QUrl>
 
-#include "filmreader.h"
+#include "film_reader.h"
 #include "form_fixture.h"
 #include "skin_accessibility.h"
 #include "skin_test_main.h"

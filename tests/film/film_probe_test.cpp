@@ -211,12 +211,25 @@ TEST(ReadFfprobeAnswer, LeavesBothWhenAnswerIsNotOneJsonValue) {
     }
 }
 
+// A JSON number counts by its value, however it is written.
 TEST(ReadFfprobeAnswer, ReadsEscapesAndNumbersAsJson) {
-    EXPECT_EQ(
-        minutesText(readFfprobeAnswer(R"({"format": {"duration": "\u0031\u0032\u0030"}})").minutes),
-        "2");
-    EXPECT_EQ(minutesText(readFfprobeAnswer(R"({"format": {"duration": 150}})").minutes), "3");
-    EXPECT_EQ(minutesText(readFfprobeAnswer(R"({"format": {"duration": 1.5e2}})").minutes), "-");
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {R"("\u0031\u0032\u0030")", "2"},
+        {"150", "3"},
+        {"1.5e2", "3"},
+        {"120.5", "3"},
+        {"120", "2"},
+        {"-60", "-"},
+        {"1e300", "-"},
+    };
+    for (const auto& [duration, minutes] : cases) {
+        const std::string answer = R"({"format": {"duration": )" + duration + "}}";
+        EXPECT_EQ(minutesText(readFfprobeAnswer(answer).minutes), minutes) << duration;
+    }
+    EXPECT_EQ(groupsText(
+                  readFfprobeAnswer(R"({"streams": [{"codec_type": "audio", "bit_rate": 4.48e5}]})")
+                      .audio),
+              "1x448 0x0");
 }
 
 }  // namespace

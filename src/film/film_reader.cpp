@@ -1,4 +1,4 @@
-#include "filmreader.h"
+#include "film_reader.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -26,8 +26,9 @@ struct FilmFacts {
 // byte for byte; a path cannot hold a NUL byte, so neither may this one.
 std::vector<std::string> ffprobeArguments(const std::string& absolutePath);
 
-// Reads ffprobe's standard output as produced with ffprobeArguments(); linear
-// in its length, and anything that is not one whole JSON value leaves both empty.
+// Reads ffprobe's standard output as produced with ffprobeArguments(); anything
+// that is not one whole JSON object leaves both empty. A number stands for its
+// decimal text, as ffprobe writes these values as strings.
 // The minutes are the duration rounded up, so that the video never overfills
 // the disc. The audio groups are the tracks' nominal rates (bit_rate, else the
 // Matroska statistics tag BPS or BPS-<language>) in kbps: the most common rate

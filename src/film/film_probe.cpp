@@ -1,20 +1,19 @@
 #include "film_probe.h"
 
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QLocale>
 #include <algorithm>
 #include <cstdint>
 #include <map>
 #include <utility>
 
-#include "json_value.h"
+#include "containers.h"
 
 namespace {
-
-using Kind = JsonValue::Kind;
-
-// Ordinary film containers only: demuxers that read further files by what a
-// file says (playlists, concatenation lists, image sequences) stay out, so
-// ffprobe reads nothing but the dropped file.
-constexpr const char* kFormatWhitelist = "mov,matroska,avi,mpeg,mpegts,asf,flv,ogg";
 
 // What the fields hold: four digits for minutes and kbps, one for a count.
 constexpr int kMaxMinutes = 9999;
@@ -67,29 +66,36 @@ std::optional<int> kbpsFromBitsPerSecond(std::string_view text) {
     return static_cast<int>(kbps);
 }
 
-// A string or number member's text, else nullptr.
-const std::string* scalarText(const JsonValue& object, std::string_view key) {
-    const JsonValue* value = object.member(key, Kind::kString);
-    if (value == nullptr) value = object.member(key, Kind::kNumber);
-    return value != nullptr ? &value->text : nullptr;
+// A string member's text, or a number's shortest exact decimal form ("150",
+// "140.5"); else nothing.
+std::optional<std::string> scalarText(const QJsonObject& object, const QString& key) {
+    const QJsonValue value = object.value(key);
+    if (value.isString()) return value.toString().toStdString();
+    if (value.isDouble()) {
+        return QByteArray::number(value.toDouble(), 'f', QLocale::FloatingPointShortest)
+            .toStdString();
+    }
+    return std::nullopt;
 }
 
 // Matroska keeps a track's rate only among its statistics tags, as BPS or,
 // with a language, as BPS-eng and the like; the plain one wins.
-const std::string* bpsTag(const JsonValue& stream) {
-    const JsonValue* tags = stream.member("tags", Kind::kObject);
-    if (tags == nullptr) return nullptr;
-    if (const std::string* plain = scalarText(*tags, "BPS")) return plain;
-    for (const std::string& key : tags->keys) {
-        if (key.starts_with("BPS-")) return scalarText(*tags, key);
+std::optional<std::string> bpsTag(const QJsonObject& stream) {
+    const QJsonValue tags = stream.value(QLatin1String("tags"));
+    if (!tags.isObject()) return std::nullopt;
+    const QJsonObject tagObject = tags.toObject();
+    if (std::optional<std::string> plain = scalarText(tagObject, QStringLiteral("BPS")))
+        return plain;
+    for (const QString& key : tagObject.keys()) {
+        if (key.startsWith(QLatin1String("BPS-"))) return scalarText(tagObject, key);
     }
-    return nullptr;
+    return std::nullopt;
 }
 
-std::optional<int> trackKbps(const JsonValue& stream) {
-    const std::string* bitRate = scalarText(stream, "bit_rate");
-    if (bitRate == nullptr || *bitRate == "N/A") bitRate = bpsTag(stream);
-    if (bitRate == nullptr) return std::nullopt;
+std::optional<int> trackKbps(const QJsonObject& stream) {
+    std::optional<std::string> bitRate = scalarText(stream, QStringLiteral("bit_rate"));
+    if (!bitRate || *bitRate == "N/A") bitRate = bpsTag(stream);
+    if (!bitRate) return std::nullopt;
     return kbpsFromBitsPerSecond(*bitRate);
 }
 
@@ -120,12 +126,13 @@ std::optional<std::vector<AudioGroup>> groupsFromRates(const std::vector<int>& r
     return groups;
 }
 
-std::optional<std::vector<AudioGroup>> audioFromStreams(const JsonValue& streams) {
+std::optional<std::vector<AudioGroup>> audioFromStreams(const QJsonArray& streams) {
     std::vector<int> rates;
-    for (const JsonValue& stream : streams.items) {
-        if (stream.kind != Kind::kObject) return std::nullopt;
-        const std::string* codecType = scalarText(stream, "codec_type");
-        if (codecType == nullptr || *codecType != "audio") continue;
+    for (const QJsonValue& item : streams) {
+        if (!item.isObject()) return std::nullopt;
+        const QJsonObject stream = item.toObject();
+        if (stream.value(QLatin1String("codec_type")).toString() != QLatin1String("audio"))
+            continue;
         const std::optional<int> kbps = trackKbps(stream);
         if (!kbps) return std::nullopt;
         rates.push_back(*kbps);
@@ -146,7 +153,7 @@ std::vector<std::string> ffprobeArguments(const std::string& absolutePath) {
         "-protocol_whitelist",
         "file",
         "-format_whitelist",
-        kFormatWhitelist,
+        ffprobeFormatWhitelist(),
         "-select_streams",
         "a",
         "-show_entries",
@@ -162,15 +169,17 @@ std::vector<std::string> ffprobeArguments(const std::string& absolutePath) {
 
 FilmFacts readFfprobeAnswer(std::string_view answer) {
     FilmFacts facts;
-    const std::optional<JsonValue> root = parseJson(answer);
-    if (!root) return facts;
-    if (const JsonValue* format = root->member("format", Kind::kObject)) {
-        if (const std::string* duration = scalarText(*format, "duration")) {
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(
+        QByteArray::fromRawData(answer.data(), qsizetype(answer.size())), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject()) return facts;
+    const QJsonObject root = document.object();
+    const QJsonValue format = root.value(QLatin1String("format"));
+    if (format.isObject()) {
+        if (const auto duration = scalarText(format.toObject(), QStringLiteral("duration")))
             facts.minutes = minutesFromSeconds(*duration);
-        }
     }
-    if (const JsonValue* streams = root->member("streams", Kind::kArray)) {
-        facts.audio = audioFromStreams(*streams);
-    }
+    const QJsonValue streams = root.value(QLatin1String("streams"));
+    if (streams.isArray()) facts.audio = audioFromStreams(streams.toArray());
     return facts;
 }
