@@ -7,6 +7,7 @@
 #include <QLineEdit>
 
 #include "keyed_picture.h"
+#include "containers.h"
 #include "main.h"
 #include "skin_label.h"
 
@@ -177,9 +178,7 @@ void ApplyLanguage(std::int32_t n) {
 
 FilmDialogTexts filmDialogTexts() {
     // The containers ffprobe is let read.
-    const QString patterns = QStringLiteral(
-        "(*.mp4 *.m4v *.mov *.mkv *.webm *.avi *.mpg *.mpeg *.vob *.ts *.m2ts *.mts *.wmv "
-        "*.asf *.flv *.ogv *.ogg)");
+    const QString patterns = '(' + filmFilePatterns() + ')';
     if (Language == 2)
         return {QStringLiteral("Open a film"),
                 "Films " + patterns + QStringLiteral(";;All files (*)")};
