@@ -6,8 +6,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "keyed_picture.h"
 #include "containers.h"
+#include "keyed_picture.h"
 #include "main.h"
 #include "skin_label.h"
 
