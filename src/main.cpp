@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
+#include <utility>
 
 #include "colours_and_fonts.h"
 #include "errorbox.h"
@@ -84,6 +85,9 @@ TForm1::TForm1(const QString& settingsPath, QWidget* parent)
 }
 
 TForm1::~TForm1() {
+    // A reading under way ends here, before any component goes: nothing it
+    // would tell may reach a window that is being torn down.
+    delete std::exchange(m_filmReader, nullptr);
     if (Form1 == this) Form1 = nullptr;
 }
 

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <set>
 #include <utility>
 
 namespace {
@@ -12,9 +13,23 @@ namespace {
 // that writes more than this is not giving one.
 constexpr qsizetype kMostAnswerBytes = 1 << 20;
 
-// Ends a process that is no longer wanted; Qt deletes it once it has ended.
+// Processes given up but not yet ended. QProcess's destructor would wait up to
+// 30 s for a running one (ffprobe stuck on a share that stopped answering, say),
+// so they are deleted only once they have ended; one still running when the
+// program ends is left to the system, which the child's death signal ends. Held
+// here, so that it is never taken for a leak.
+std::set<QProcess*>& processesEnding() {
+    static auto* const ending = new std::set<QProcess*>;
+    return *ending;
+}
+
+// Ends a process that is no longer wanted, without waiting for it and without
+// another word from it.
 void discard(QProcess* process) {
     process->disconnect();
+    process->setParent(nullptr);
+    processesEnding().insert(process);
+    QObject::connect(process, &QObject::destroyed, [process] { processesEnding().erase(process); });
     if (process->state() == QProcess::NotRunning) {
         process->deleteLater();
         return;
@@ -30,6 +45,10 @@ FilmReader::FilmReader(QString ffprobe, int limitMs, QObject* parent)
     m_limit.setSingleShot(true);
     m_limit.setInterval(limitMs);
     connect(&m_limit, &QTimer::timeout, this, &FilmReader::giveUp);
+}
+
+FilmReader::~FilmReader() {
+    if (m_process) discard(std::exchange(m_process, nullptr));
 }
 
 QString FilmReader::findFfprobe() {
@@ -73,13 +92,6 @@ void FilmReader::read(const QString& path) {
     });
     m_process->start(m_ffprobe, arguments, QIODevice::ReadOnly);
     m_limit.start();
-}
-
-FilmReader::~FilmReader() {
-    if (m_process) {
-        m_process->kill();
-        m_process->waitForFinished(1000);
-    }
 }
 
 void FilmReader::giveUp() { conclude({}); }

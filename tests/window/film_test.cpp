@@ -1,13 +1,12 @@
 // A film dropped on the window: ffprobe reads it in its own process, and what it
 // tells goes into the fields; anything else changes nothing.
-#include <sys/stat.h>
-
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <QUrl>
 
 #include "film_reader.h"
@@ -75,61 +74,6 @@ private slots:
         notes.write("Spielfilm, 90 Minuten, AC-3 448\n");
     }
 
-    // What comes of a reading, whatever the program did: only a whole answer counts.
-    void readings_data() {
-        QTest::addColumn<QString>("program");  // empty: ffprobe
-        QTest::addColumn<QString>("file");
-        QTest::addColumn<bool>("facts");
-        const QString answer = R"({"streams": [], "format": {"duration": "60.0"}})";
-        QTest::newRow("a film") << ""
-                                << "film" << true;
-        QTest::newRow("not a film") << ""
-                                    << "notes" << false;
-        QTest::newRow("no such file") << ""
-                                      << "missing" << false;
-        QTest::newRow("a pipe that never ends") << ""
-                                                << "fifo" << false;
-        QTest::newRow("crashes after answering") << "printf '%s' '" + answer + "'; kill -SEGV $$"
-                                                 << "film" << false;
-        QTest::newRow("fails after answering") << "printf '%s' '" + answer + "'; exit 1"
-                                               << "film" << false;
-        QTest::newRow("runs past the limit") << "sleep 30"
-                                             << "film" << false;
-        QTest::newRow("answers without end") << "yes"
-                                             << "film" << false;
-        QTest::newRow("stand-in answering") << "printf '%s' '" + answer + "'"
-                                            << "film" << true;
-    }
-    void readings() {
-        QFETCH(QString, program);
-        QFETCH(QString, file);
-        QFETCH(bool, facts);
-        QString ffprobe = FilmReader::findFfprobe();
-        if (!program.isEmpty()) {
-            ffprobe = m_folder.filePath("stand-in");
-            QFile script(ffprobe);
-            QVERIFY(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            script.write(("#!/bin/sh\n" + program + "\n").toUtf8());
-            script.close();
-            script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        }
-        QString path = m_folder.filePath(file);
-        if (file == "film") path = m_film;
-        if (file == "notes") path = m_notAFilm;
-        if (file == "fifo") QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-        FilmReader reader(ffprobe, 1500);
-        QSignalSpy finished(&reader, &FilmReader::finished);
-        reader.read(path);
-        QCOMPARE(finished.size(), 0);  // never inside the call
-        QVERIFY(finished.wait(10000));
-        QCOMPARE(finished.first().at(0).toString(), path);
-        const auto told = finished.first().at(1).value<FilmFacts>();
-        QCOMPARE(told.minutes.has_value() || told.audio.has_value(), facts);
-        QTest::qWait(50);
-        QCOMPARE(finished.size(), 1);
-        if (file == "fifo") QFile::remove(path);
-    }
-
     void aDroppedFilmFillsWhatItTells() {
         FormFixture fixture;
         TForm1* form = fixture.start();
@@ -153,6 +97,29 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(heard.size(), 2, 15000);
         QCOMPARE(heard.last(), QStringLiteral("notes.mp4|Nichts lesbar"));
         QCOMPARE(fieldsOf(form), QStringList({"0", "2", "448", "1", "192", "200", "CD-R 700 MB"}));
+    }
+
+    // Quit while a film is read: the language is kept, and what the reader had
+    // already answered never reaches the window as it is torn down.
+    void quitDuringAReading() {
+        QTemporaryDir programs;
+        QVERIFY(QFile::link(QStringLiteral(STAND_INS_DIR "/film_stand_in_answers"),
+                            programs.filePath("ffprobe")));
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(programs.path()));
+        FormFixture fixture;
+        TForm1* form = fixture.start();
+        qputenv("PATH", path);
+        int told = 0;
+        QObject listener;
+        connect(form, &TForm1::filmRead, &listener, [&] { ++told; });
+        QVERIFY(drop(form->Image1, m_film));
+        QThread::msleep(300);  // answered, not yet heard
+        form->lb_EndeMouseUp();
+        QCOMPARE(fixture.settings(), QByteArray("[Language]\r\n1\r\n"));
+        fixture.stop();
+        QCOMPARE(told, 0);
+        QVERIFY(fixture.messages().isEmpty());
     }
 
     void withoutFfprobeNoDropIsTaken() {

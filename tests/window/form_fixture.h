@@ -63,6 +63,8 @@ public:
         return m_form.get();
     }
     TForm1* form() const { return m_form.get(); }
+    // Ends the window as the program's end does.
+    void stop() { m_form.reset(); }
     QStringList& messages() { return m_messages; }
 
 private:

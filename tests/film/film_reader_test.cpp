@@ -1,0 +1,168 @@
+// The reader process: only a whole answer counts, a reading never reports
+// inside the call that starts it, and a reading given up ends at once, without
+// a word and without anybody waiting for it.
+#include "film_reader.h"
+
+#include <sys/stat.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+Q_DECLARE_METATYPE(FilmFacts)
+
+namespace {
+
+QString standIn(const QString& mode) {
+    return QStringLiteral(STAND_INS_DIR "/film_stand_in_") + mode;
+}
+
+// The children of this test still there, zombies included.
+QStringList childProcesses() {
+    QStringList found;
+    const QString self = QString::number(QCoreApplication::applicationPid());
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly)) continue;
+        // "pid (name) state ppid ...": the name may hold blanks and parentheses.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> after = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (after.size() > 1 && after[1] == self.toLatin1()) found << pid;
+    }
+    return found;
+}
+
+}  // namespace
+
+class FilmReaderTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        qRegisterMetaType<FilmFacts>();
+        QVERIFY2(!FilmReader::findFfprobe().isEmpty(), "ffprobe (Debian's ffmpeg) is missing");
+        // 20 s of a still picture with one AC-3 track at 448 kbps.
+        m_film = m_folder.filePath("film.mkv");
+        QProcess ffmpeg;
+        ffmpeg.start("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "color=size=64x48:rate=1", "-f",
+                                "lavfi", "-i", "sine=sample_rate=48000", "-c:v", "mpeg4", "-c:a",
+                                "ac3", "-b:a", "448k", "-t", "20", m_film});
+        QVERIFY(ffmpeg.waitForFinished(60000));
+        QCOMPARE(ffmpeg.exitCode(), 0);
+        m_notAFilm = m_folder.filePath("notes.mkv");
+        QFile notes(m_notAFilm);
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.write("Spielfilm, 90 Minuten, AC-3 448\n");
+    }
+
+    void readings_data() {
+        QTest::addColumn<QString>("program");  // a stand-in's mode; empty: ffprobe
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("told");  // minutes and first group, "-" for nothing
+        QTest::newRow("a film") << ""
+                                << "film"
+                                << "1 1x448";
+        QTest::newRow("not a film") << ""
+                                    << "notes"
+                                    << "-";
+        QTest::newRow("no such file") << ""
+                                      << "missing"
+                                      << "-";
+        QTest::newRow("a pipe that never ends") << ""
+                                                << "fifo"
+                                                << "-";
+        QTest::newRow("answering") << "answers"
+                                   << "film"
+                                   << "90 1x448";
+        QTest::newRow("crashes after answering") << "answers_then_crashes"
+                                                 << "film"
+                                                 << "-";
+        QTest::newRow("fails after answering") << "answers_then_fails"
+                                               << "film"
+                                               << "-";
+        QTest::newRow("runs past the limit") << "sleeps"
+                                             << "film"
+                                             << "-";
+        QTest::newRow("answers without end") << "answers_without_end"
+                                             << "film"
+                                             << "-";
+    }
+    void readings() {
+        QFETCH(QString, program);
+        QFETCH(QString, file);
+        QFETCH(QString, told);
+        QString path = m_folder.filePath(file);
+        if (file == "film") path = m_film;
+        if (file == "notes") path = m_notAFilm;
+        if (file == "fifo") QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        FilmReader reader(program.isEmpty() ? FilmReader::findFfprobe() : standIn(program), 1500);
+        QSignalSpy finished(&reader, &FilmReader::finished);
+        reader.read(path);
+        QCOMPARE(finished.size(), 0);  // never inside the call
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(finished.first().at(0).toString(), path);
+        const auto facts = finished.first().at(1).value<FilmFacts>();
+        QString text = "-";
+        if (facts.minutes && facts.audio) {
+            text = QStringLiteral("%1 %2x%3")
+                       .arg(*facts.minutes)
+                       .arg(facts.audio->at(0).count)
+                       .arg(facts.audio->at(0).kbps);
+        } else {
+            QVERIFY(!facts.minutes && !facts.audio);
+        }
+        QCOMPARE(text, told);
+        QTest::qWait(50);
+        QCOMPARE(finished.size(), 1);
+        if (file == "fifo") QFile::remove(path);
+    }
+
+    // Ending a reader ends its reading: the answer it may already have given is
+    // never told, its process is killed, and nothing waits for it to go.
+    void aReaderEndsItsReadingAtOnce_data() {
+        QTest::addColumn<QString>("program");
+        QTest::newRow("still reading") << "sleeps";
+        QTest::newRow("answered, not yet heard") << "answers";
+    }
+    void aReaderEndsItsReadingAtOnce() {
+        QFETCH(QString, program);
+        int told = 0;
+        QObject listener;
+        auto* reader = new FilmReader(standIn(program));
+        connect(reader, &FilmReader::finished, &listener, [&] { ++told; });
+        reader->read(m_film);
+        QThread::msleep(300);  // it has answered, if it answers
+        delete reader;
+        QCOMPARE(told, 0);
+        // Reaped once the event loop hears that it ended.
+        QTRY_COMPARE_WITH_TIMEOUT(childProcesses(), QStringList(), 5000);
+        QCOMPARE(told, 0);
+    }
+
+    // A new film gives up the reading under way: only the new one is told.
+    void aNewFilmGivesUpTheLastReading() {
+        FilmReader reader(standIn("sleeps"), 2000);
+        QSignalSpy finished(&reader, &FilmReader::finished);
+        reader.read(m_film);
+        QTest::qWait(100);
+        reader.read(m_notAFilm);
+        QVERIFY(finished.wait(8000));
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().at(0).toString(), m_notAFilm);
+        QTRY_COMPARE_WITH_TIMEOUT(childProcesses(), QStringList(), 5000);
+    }
+
+private:
+    QTemporaryDir m_folder;
+    QString m_film;
+    QString m_notAFilm;
+};
+
+QTEST_GUILESS_MAIN(FilmReaderTest)
+
+#include "film_reader_test.moc"

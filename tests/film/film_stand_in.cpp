@@ -1,0 +1,59 @@
+// Stands in for ffprobe in the reader's tests: one way of answering per build
+// (STAND_IN_MODE), compiled, since a confined reader may run no shell.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// 90 minutes with one 448 kbps track.
+constexpr const char* kAnswer =
+    R"({"streams": [{"codec_type": "audio", "bit_rate": "448000"}], "format": {"duration": "5400.0"}})";
+
+void answer() {
+    std::fputs(kAnswer, stdout);
+    std::fflush(stdout);
+}
+
+enum Mode {
+    answers,
+    answers_then_crashes,
+    answers_then_fails,
+    sleeps,
+    answers_without_end,
+    answers_slowly
+};
+
+}  // namespace
+
+int main() {
+    switch (STAND_IN_MODE) {
+        case answers:
+            answer();
+            return 0;
+        case answers_then_crashes:
+            answer();
+            __builtin_trap();
+        case answers_then_fails:
+            answer();
+            return 1;
+        case sleeps:
+            ::sleep(30);
+            return 0;
+        case answers_without_end: {
+            char block[4096];
+            std::memset(block, ' ', sizeof block);
+            for (;;) {
+                if (std::fwrite(block, 1, sizeof block, stdout) != sizeof block) return 1;
+            }
+        }
+        case answers_slowly:
+            // Longer than a step of the soak, well within the reader's time limit.
+            ::sleep(3);
+            answer();
+            return 0;
+    }
+    return 2;
+}
