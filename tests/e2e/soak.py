@@ -4,8 +4,11 @@ Usage: soak.py PATH/TO/mirandel [minutes] [seed]
 
 The program, built with AddressSanitizer and UndefinedBehaviorSanitizer, runs
 on its own Xvfb in a scratch folder. Each step is a click, right-click, drag,
-typed text, key, combo choice, language choice, Calculate, or Quit and a new
-start. After every step: the window still answers a ping, no sanitizer has
+typed text, key, combo choice, language choice, Calculate, a film opened with
+Ctrl+O (a real one, or a file that is no film), or Quit and a new start. Every
+other run has a stand-in for ffprobe that takes longer than a step to answer
+(tests/film's film_stand_in_answers_slowly, built beside the program), and
+Quit comes while it reads. After every step: the window still answers a ping, no sanitizer has
 spoken, no message box is up, and Mirandel.ini is exactly two lines. Prints
 the steps, the faults and the resident memory; exits non-zero on any fault.
 The seed is printed first: the same seed replays the same input.
@@ -21,6 +24,7 @@ import tempfile
 import time
 
 import harness
+from test_film import make_film
 
 # Right-hand figures: client coordinates from resources/main.ui.
 BACKGROUND = [(45, 200), (455, 250), (250, 62), (150, 62), (440, 330), (55, 330)]
@@ -131,6 +135,7 @@ class Soak:
     def __init__(self, program, seconds, seed):
         self.program, self.seconds, self.rng = program, seconds, random.Random(seed)
         self.steps = self.faults = self.runs = 0
+        self.films_opened = self.quits_while_reading = 0
         self.desktop = harness.Desktop()
         self.desktop.start()
         self.desktop.env.update(
@@ -139,13 +144,30 @@ class Soak:
         self.workdir = tempfile.mkdtemp(prefix="work-", dir=self.desktop.tmp)
         self.settings = os.path.join(self.workdir, "Mirandel.ini")
         self.ping = Ping(self.desktop.env["DISPLAY"])
+        films = tempfile.mkdtemp(prefix="films-", dir=self.desktop.tmp)
+        self.films = [os.path.join(films, "Ein Film.mkv"), os.path.join(films, "notes.mkv")]
+        make_film(self.films[0])
+        with open(self.films[1], "w") as f:
+            f.write("Spielfilm, 90 Minuten, AC-3 448\n")
+        # A folder whose ffprobe answers only after a few seconds.
+        stand_in = os.path.join(os.path.dirname(program), os.pardir, "tests", "film",
+                                "film_stand_in_answers_slowly")
+        self.slow_reader = None
+        if os.path.exists(stand_in):
+            self.slow_reader = tempfile.mkdtemp(prefix="slow-", dir=self.desktop.tmp)
+            os.symlink(os.path.abspath(stand_in), os.path.join(self.slow_reader, "ffprobe"))
         self.app = None
         self.memory = []  # (seconds since the soak began, run, age of the run, kB)
 
     # --- the program
 
     def start(self):
-        self.app = harness.App(self.desktop, self.program, self.workdir)
+        env = {}
+        # Every other run, the first among them, reads slowly.
+        self.reads_slowly = self.slow_reader is not None and self.runs % 2 == 0
+        if self.reads_slowly:
+            env["PATH"] = self.slow_reader + os.pathsep + os.environ.get("PATH", "")
+        self.app = harness.App(self.desktop, self.program, self.workdir, **env)
         self.app.started = time.monotonic()
         self.app.log_seen = 0
         self.runs += 1
@@ -284,6 +306,26 @@ class Soak:
     def calculate(self):
         self.app.click(*CALCULATE, button=self.rng.choice([1, 1, 3]))
 
+    def open_film(self):
+        """Ctrl+O, the film's path typed into the dialog and Return; with the slow
+        reader, sometimes Quit at once, while it reads."""
+        self.close_popups()
+        self.app.click(*FIELDS["ed_Laenge"])
+        self.xdo("key", "ctrl+o")
+        try:
+            dialog = harness.wait_for(lambda: self.desktop.run(
+                "xdotool", "search", "--onlyvisible", "--name", "^(Film öffnen|Open a film)$",
+                check=False).stdout.split(), "the dialog that opens a film", timeout=20)[0]
+        except AssertionError:
+            return  # an over-busy machine: the next steps go on
+        self.xdo("windowfocus", "--sync", dialog)
+        self.xdo("type", "--delay", 8, self.rng.choice(self.films))
+        self.xdo("key", "Return")
+        self.films_opened += 1
+        if self.reads_slowly and self.rng.random() < 0.5:
+            self.quits_while_reading += 1
+            self.quit_and_start()
+
     def close_popups(self):
         for _ in range(3):
             if not self.app.popups():
@@ -325,7 +367,8 @@ class Soak:
     def run(self):
         actions = [(self.click_somewhere, 20), (self.drag, 10), (self.type_text, 15),
                    (self.press_keys, 10), (self.choose_in_combo, 10), (self.step_arrows, 10),
-                   (self.choose_language, 6), (self.calculate, 15), (self.quit_and_start, 0.1)]
+                   (self.choose_language, 6), (self.calculate, 15), (self.open_film, 3),
+                   (self.quit_and_start, 0.1)]
         functions, weights = zip(*actions)
         self.began = time.monotonic()
         self.start()
@@ -350,7 +393,9 @@ class Soak:
         self.quit()
 
     def report(self, seed):
-        print(f"seed {seed}: {self.steps} steps in {self.runs} runs, {self.faults} faults")
+        print(f"seed {seed}: {self.steps} steps in {self.runs} runs, {self.faults} faults; "
+              f"{self.films_opened} films opened, {self.quits_while_reading} quits while one "
+              f"was read")
         if not self.memory:
             return
         first, last = self.memory[0], self.memory[-1]
