@@ -3,6 +3,7 @@
 // anything else after it.
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,10 +44,23 @@ void checkFacts(const FilmFacts& facts, std::string_view answer) {
                quoted(answer).c_str());
 }
 
+void checkMeasured(std::string_view streams, std::string_view packets) {
+    const std::map<int, std::int64_t> measured = readPacketAnswer(packets);
+    for (const auto& [index, kbps] : measured) {
+        FUZZ_CHECK(kbps >= 0, "stream %d at %lld kbps from %s", index, static_cast<long long>(kbps),
+                   quoted(packets).c_str());
+    }
+    checkFacts(factsFrom(readStreamAnswer(streams), measured), streams);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string_view answer(reinterpret_cast<const char*>(data), size);
+    std::string_view answer(reinterpret_cast<const char*>(data), size);
+    if (const std::size_t nul = answer.find('\0'); nul != std::string_view::npos) {
+        checkMeasured(answer.substr(0, nul), answer.substr(nul + 1));
+        answer = answer.substr(0, nul);
+    }
     const FilmFacts facts = readFfprobeAnswer(answer);
     checkFacts(facts, answer);
     if (!facts.minutes && !facts.audio) return 0;

@@ -7,6 +7,8 @@
 #include <QJsonValue>
 #include <QLocale>
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <utility>
@@ -56,14 +58,25 @@ std::optional<int> minutesFromSeconds(std::string_view text) {
     return static_cast<int>(minutes);
 }
 
-// Bits per second as a whole number, in kbps rounded to the nearest.
-std::optional<int> kbpsFromBitsPerSecond(std::string_view text) {
+// A whole number's text in thousands, rounded to the nearest and saturating;
+// nothing when the text is not all digits.
+std::optional<std::int64_t> thousandsFromText(std::string_view text) {
     std::size_t length = 0;
-    const std::int64_t bitsPerSecond = leadingNumber(text, length);
+    const std::int64_t value = leadingNumber(text, length);
     if (length == 0 || length != text.size()) return std::nullopt;
-    const std::int64_t kbps = (bitsPerSecond + 500) / 1000;
-    if (kbps < 1 || kbps > kMaxKbps) return std::nullopt;
-    return static_cast<int>(kbps);
+    return (value + 500) / 1000;
+}
+
+// A non-negative decimal as ffprobe writes times, "0.021333".
+std::optional<double> secondsFromText(std::string_view text) {
+    double seconds = 0;
+    const auto [end, error] =
+        std::from_chars(text.data(), text.data() + text.size(), seconds, std::chars_format::fixed);
+    if (error != std::errc() || end != text.data() + text.size() || text.starts_with('-') ||
+        !std::isfinite(seconds)) {
+        return std::nullopt;
+    }
+    return seconds;
 }
 
 // A string member's text, or a number's shortest exact decimal form ("150",
@@ -92,11 +105,12 @@ std::optional<std::string> bpsTag(const QJsonObject& stream) {
     return std::nullopt;
 }
 
-std::optional<int> trackKbps(const QJsonObject& stream) {
+// The rate a track states in kbps: 0 when it states none, or one that rounds to 0.
+std::int64_t statedKbps(const QJsonObject& stream) {
     std::optional<std::string> bitRate = scalarText(stream, QStringLiteral("bit_rate"));
     if (!bitRate || *bitRate == "N/A") bitRate = bpsTag(stream);
-    if (!bitRate) return std::nullopt;
-    return kbpsFromBitsPerSecond(*bitRate);
+    if (!bitRate) return 0;
+    return thousandsFromText(*bitRate).value_or(0);
 }
 
 // The tracks' rates in the two groups of the window.
@@ -126,25 +140,32 @@ std::optional<std::vector<AudioGroup>> groupsFromRates(const std::vector<int>& r
     return groups;
 }
 
-std::optional<std::vector<AudioGroup>> audioFromStreams(const QJsonArray& streams) {
-    std::vector<int> rates;
+std::optional<std::vector<AudioTrack>> audioTracks(const QJsonArray& streams) {
+    std::vector<AudioTrack> tracks;
     for (const QJsonValue& item : streams) {
         if (!item.isObject()) return std::nullopt;
         const QJsonObject stream = item.toObject();
         if (stream.value(QLatin1String("codec_type")).toString() != QLatin1String("audio"))
             continue;
-        const std::optional<int> kbps = trackKbps(stream);
-        if (!kbps) return std::nullopt;
-        rates.push_back(*kbps);
-        if (rates.size() > 2 * kMaxGroupTracks) return std::nullopt;  // more than the fields hold
+        const QJsonValue index = stream.value(QLatin1String("index"));
+        tracks.push_back({index.isDouble() ? index.toInt(-1) : -1, statedKbps(stream)});
+        if (tracks.size() > 2 * kMaxGroupTracks) return std::nullopt;  // more than the fields hold
     }
-    return groupsFromRates(rates);
+    return tracks;
 }
 
-}  // namespace
+std::optional<QJsonObject> jsonObject(std::string_view answer) {
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(
+        QByteArray::fromRawData(answer.data(), qsizetype(answer.size())), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject()) return std::nullopt;
+    return document.object();
+}
 
-std::vector<std::string> ffprobeArguments(const std::string& absolutePath) {
-    return {
+// The options before and after what is asked for, the same for every reading.
+std::vector<std::string> reading(const std::string& absolutePath,
+                                 std::initializer_list<std::string> asked) {
+    std::vector<std::string> arguments = {
         // Nothing but the answer on standard output.
         "-v",
         "error",
@@ -156,30 +177,120 @@ std::vector<std::string> ffprobeArguments(const std::string& absolutePath) {
         ffprobeFormatWhitelist(),
         "-select_streams",
         "a",
-        "-show_entries",
-        "format=duration:stream=codec_type,bit_rate:stream_tags",
-        // JSON escapes every text, so that no tag can pass for another entry.
-        "-of",
-        "json",
-        // With the protocol named, no name is taken as an option, a URL or another protocol.
-        "-i",
-        "file:" + absolutePath,
     };
+    arguments.insert(arguments.end(), asked);
+    // With the protocol named, no name is taken as an option, a URL or another protocol.
+    arguments.insert(arguments.end(), {"-i", "file:" + absolutePath});
+    return arguments;
+}
+
+}  // namespace
+
+std::vector<std::string> ffprobeArguments(const std::string& absolutePath) {
+    // JSON escapes every text, so that no tag can pass for another entry.
+    return reading(absolutePath,
+                   {"-show_entries", "format=duration:stream=index,codec_type,bit_rate:stream_tags",
+                    "-of", "json"});
+}
+
+StreamFacts readStreamAnswer(std::string_view answer) {
+    StreamFacts facts;
+    const std::optional<QJsonObject> root = jsonObject(answer);
+    if (!root) return facts;
+    const QJsonValue format = root->value(QLatin1String("format"));
+    if (format.isObject()) {
+        if (const auto duration = scalarText(format.toObject(), QStringLiteral("duration"))) {
+            facts.minutes = minutesFromSeconds(*duration);
+            if (const std::optional<double> seconds = secondsFromText(*duration))
+                facts.seconds = *seconds;
+        }
+    }
+    const QJsonValue streams = root->value(QLatin1String("streams"));
+    if (streams.isArray()) facts.tracks = audioTracks(streams.toArray());
+    return facts;
+}
+
+bool needsMeasuring(const StreamFacts& facts) {
+    if (!facts.tracks) return false;
+    return std::any_of(facts.tracks->begin(), facts.tracks->end(),
+                       [](const AudioTrack& track) { return track.kbps == 0; });
+}
+
+std::string packetIntervals(std::optional<double> seconds) {
+    constexpr int kWindows = 5;
+    constexpr int kWindowSeconds = 20;
+    if (!seconds) return "%+" + std::to_string(kWindows * kWindowSeconds);
+    if (*seconds <= kWindows * kWindowSeconds) return {};
+    std::string intervals;
+    for (int i = 0; i < kWindows; ++i) {
+        // Each window in the middle of its share of the film.
+        const auto middle = static_cast<std::int64_t>(*seconds * (2 * i + 1) / (2 * kWindows));
+        if (!intervals.empty()) intervals += ',';
+        intervals +=
+            std::to_string(middle - kWindowSeconds / 2) + "%+" + std::to_string(kWindowSeconds);
+    }
+    return intervals;
+}
+
+std::vector<std::string> ffprobePacketArguments(const std::string& absolutePath,
+                                                const std::string& intervals) {
+    if (intervals.empty()) {
+        return reading(absolutePath, {"-show_entries", "packet=stream_index,size,duration_time",
+                                      "-of", "json=compact=1"});
+    }
+    return reading(absolutePath,
+                   {"-read_intervals", intervals, "-show_entries",
+                    "packet=stream_index,size,duration_time", "-of", "json=compact=1"});
+}
+
+std::map<int, std::int64_t> readPacketAnswer(std::string_view answer) {
+    const std::optional<QJsonObject> root = jsonObject(answer);
+    if (!root) return {};
+    struct Sum {
+        std::int64_t bytes = 0;
+        double seconds = 0;
+    };
+    std::map<int, Sum> sums;
+    for (const QJsonValue& item : root->value(QLatin1String("packets")).toArray()) {
+        const QJsonObject packet = item.toObject();
+        const QJsonValue index = packet.value(QLatin1String("stream_index"));
+        const auto size = scalarText(packet, QStringLiteral("size"));
+        const auto duration = scalarText(packet, QStringLiteral("duration_time"));
+        if (!index.isDouble() || !size || !duration) continue;
+        std::size_t length = 0;
+        const std::int64_t bytes = leadingNumber(*size, length);
+        const std::optional<double> seconds = secondsFromText(*duration);
+        if (length == 0 || length != size->size() || !seconds) continue;
+        Sum& sum = sums[index.toInt(-1)];
+        sum.bytes = std::min(sum.bytes + bytes, kSaturated);
+        sum.seconds += *seconds;
+    }
+    std::map<int, std::int64_t> kbps;
+    for (const auto& [index, sum] : sums) {
+        if (sum.bytes > 0 && sum.seconds > 0)
+            kbps[index] = std::llround(std::min(sum.bytes * 8 / sum.seconds / 1000, 1e12));
+    }
+    return kbps;
+}
+
+FilmFacts factsFrom(const StreamFacts& stream, const std::map<int, std::int64_t>& measured) {
+    FilmFacts facts;
+    facts.minutes = stream.minutes;
+    if (!stream.tracks) return facts;
+    std::vector<int> rates;
+    for (const AudioTrack& track : *stream.tracks) {
+        std::int64_t kbps = track.kbps;
+        if (kbps == 0) {
+            const auto found = measured.find(track.index);
+            if (found != measured.end()) kbps = found->second;
+        }
+        if (kbps < 1 || kbps > kMaxKbps) return facts;
+        rates.push_back(static_cast<int>(kbps));
+    }
+    facts.audio = groupsFromRates(rates);
+    return facts;
 }
 
 FilmFacts readFfprobeAnswer(std::string_view answer) {
-    FilmFacts facts;
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(
-        QByteArray::fromRawData(answer.data(), qsizetype(answer.size())), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject()) return facts;
-    const QJsonObject root = document.object();
-    const QJsonValue format = root.value(QLatin1String("format"));
-    if (format.isObject()) {
-        if (const auto duration = scalarText(format.toObject(), QStringLiteral("duration")))
-            facts.minutes = minutesFromSeconds(*duration);
-    }
-    const QJsonValue streams = root.value(QLatin1String("streams"));
-    if (streams.isArray()) facts.audio = audioFromStreams(streams.toArray());
-    return facts;
+    return factsFrom(readStreamAnswer(answer), {});
 }

@@ -2,6 +2,8 @@
 // it, and the reading of ffprobe's answer. The window runs the program.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,14 +28,55 @@ struct FilmFacts {
 // byte for byte; a path cannot hold a NUL byte, so neither may this one.
 std::vector<std::string> ffprobeArguments(const std::string& absolutePath);
 
+// One audio track as the answer to ffprobeArguments() states it.
+struct AudioTrack {
+    int index = -1;         // ffprobe's stream index, which its packets name
+    std::int64_t kbps = 0;  // the nominal rate; 0: none stated, or one that rounds to 0
+};
+
+// What the answer to ffprobeArguments() tells before any track is measured.
+struct StreamFacts {
+    std::optional<int> minutes;     // as in FilmFacts
+    std::optional<double> seconds;  // the running time, for where to measure
+    // Empty where the audio cannot be told: more tracks than the fields hold, or
+    // the answer is not one whole JSON object.
+    std::optional<std::vector<AudioTrack>> tracks;
+};
+
 // Reads ffprobe's standard output as produced with ffprobeArguments(); anything
-// that is not one whole JSON object leaves both empty. A number stands for its
-// decimal text, as ffprobe writes these values as strings.
-// The minutes are the duration rounded up, so that the video never overfills
-// the disc. The audio groups are the tracks' nominal rates (bit_rate, else the
-// Matroska statistics tag BPS or BPS-<language>) in kbps: the most common rate
-// first, on equal counts the higher rate first; with more than two rates the
-// second group takes all the other tracks at their mean rate, rounded up.
-// An audio track of unknown rate, a rate over 9999 kbps or more than 9 tracks
-// in a group leave the audio empty; a film without audio gives two 0 × 0 groups.
+// that is not one whole JSON object leaves all empty. A number stands for its
+// decimal text, as ffprobe writes these values as strings. The minutes are the
+// duration rounded up, so that the video never overfills the disc. A track's
+// rate is bit_rate, else the Matroska statistics tag BPS or BPS-<language>, in
+// kbps rounded to the nearest.
+StreamFacts readStreamAnswer(std::string_view answer);
+
+// Whether a track states no rate, so that its packets must be measured.
+bool needsMeasuring(const StreamFacts& facts);
+
+// Where to measure a film of this running time (ffprobe's -read_intervals):
+// five 20-second windows spread over it; empty, the whole film, when it is no
+// longer than those; the first 100 seconds when its running time is unknown.
+std::string packetIntervals(std::optional<double> seconds);
+
+// The arguments that list the audio packets' sizes and durations within the
+// intervals (empty: all of them), read as ffprobeArguments() reads.
+std::vector<std::string> ffprobePacketArguments(const std::string& absolutePath,
+                                                const std::string& intervals);
+
+// Each audio stream's rate from the answer to ffprobePacketArguments(): its
+// packets' bytes × 8 ÷ their seconds ÷ 1000, rounded to the nearest kbps, by
+// stream index. Packets without a size or a duration do not count; a stream
+// with no bytes or no time is left out.
+std::map<int, std::int64_t> readPacketAnswer(std::string_view answer);
+
+// The facts for the window: each track at its stated rate, else at its
+// measured one. The audio groups: the most common rate first, on equal counts
+// the higher rate first; with more than two rates the second group takes all
+// the other tracks at their mean rate, rounded up. A track of no known rate,
+// a rate over 9999 kbps or more than 9 tracks in a group leave the audio
+// empty; a film without audio gives two 0 × 0 groups.
+FilmFacts factsFrom(const StreamFacts& stream, const std::map<int, std::int64_t>& measured);
+
+// factsFrom() an answer to ffprobeArguments(), nothing measured.
 FilmFacts readFfprobeAnswer(std::string_view answer);

@@ -9,9 +9,18 @@
 
 namespace {
 
-// An answer for a film with a few dozen tracks is a few kilobytes; a program
-// that writes more than this is not giving one.
-constexpr qsizetype kMostAnswerBytes = 1 << 20;
+// An answer on a film with a few dozen tracks is a few kilobytes, and one on
+// the packets of 100 seconds of audio a few megabytes even for an unusually
+// busy codec; a program that writes more than this is not giving one.
+constexpr qsizetype kMostStreamAnswerBytes = 1 << 20;
+constexpr qsizetype kMostPacketAnswerBytes = 32 << 20;
+
+QStringList decoded(const std::vector<std::string>& arguments) {
+    QStringList list;
+    for (const std::string& argument : arguments)
+        list << QFile::decodeName(QByteArray::fromStdString(argument));
+    return list;
+}
 
 // Processes given up but not yet ended. QProcess's destructor would wait up to
 // 30 s for a running one (ffprobe stuck on a share that stopped answering, say),
@@ -59,7 +68,7 @@ void FilmReader::read(const QString& path) {
     if (m_process) discard(std::exchange(m_process, nullptr));
     m_limit.stop();
     m_path = path;
-    m_answer.clear();
+    m_measuring.reset();
     const QFileInfo file(path);
     if (m_ffprobe.isEmpty() || !file.isFile()) {
         // Reported once control is back in the event loop, as a reading would be.
@@ -68,37 +77,58 @@ void FilmReader::read(const QString& path) {
         });
         return;
     }
-    QStringList arguments;
-    for (const std::string& argument :
-         ffprobeArguments(QFile::encodeName(file.absoluteFilePath()).toStdString())) {
-        arguments << QFile::decodeName(QByteArray::fromStdString(argument));
-    }
-    m_process = new QProcess(this);
-    m_process->setStandardInputFile(QProcess::nullDevice());
-    m_process->setStandardErrorFile(QProcess::nullDevice());
-    connect(m_process, &QProcess::readyReadStandardOutput, this, [this] {
-        m_answer += m_process->readAllStandardOutput();
-        if (m_answer.size() > kMostAnswerBytes) giveUp();
-    });
-    connect(m_process, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
-        m_answer += m_process->readAllStandardOutput();
-        const bool answered = status == QProcess::NormalExit && code == 0;
-        conclude(answered ? readFfprobeAnswer(std::string_view(m_answer.constData(),
-                                                               std::size_t(m_answer.size())))
-                          : FilmFacts{});
-    });
-    connect(m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart) conclude({});
-    });
-    m_process->start(m_ffprobe, arguments, QIODevice::ReadOnly);
+    m_file = QFile::encodeName(file.absoluteFilePath()).toStdString();
+    start(ffprobeArguments(m_file));
     m_limit.start();
 }
 
-void FilmReader::giveUp() { conclude({}); }
+// One run of ffprobe; the time limit covers all the runs of a reading.
+void FilmReader::start(const std::vector<std::string>& arguments) {
+    m_answer.clear();
+    m_process = new QProcess(this);
+    m_process->setStandardInputFile(QProcess::nullDevice());
+    m_process->setStandardErrorFile(QProcess::nullDevice());
+    const qsizetype most = m_measuring ? kMostPacketAnswerBytes : kMostStreamAnswerBytes;
+    connect(m_process, &QProcess::readyReadStandardOutput, this, [this, most] {
+        m_answer += m_process->readAllStandardOutput();
+        if (m_answer.size() > most) giveUp();
+    });
+    connect(m_process, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
+        m_answer += m_process->readAllStandardOutput();
+        if (status == QProcess::NormalExit && code == 0)
+            answered(std::string_view(m_answer.constData(), std::size_t(m_answer.size())));
+        else
+            giveUp();
+    });
+    connect(m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart) giveUp();
+    });
+    m_process->start(m_ffprobe, decoded(arguments), QIODevice::ReadOnly);
+}
+
+// Tracks that state no rate are measured from their packets in a second run.
+void FilmReader::answered(std::string_view answer) {
+    if (m_measuring) {
+        conclude(factsFrom(*m_measuring, readPacketAnswer(answer)));
+        return;
+    }
+    const StreamFacts stream = readStreamAnswer(answer);
+    if (!needsMeasuring(stream)) {
+        conclude(factsFrom(stream, {}));
+        return;
+    }
+    m_measuring = stream;
+    discard(std::exchange(m_process, nullptr));
+    start(ffprobePacketArguments(m_file, packetIntervals(stream.seconds)));
+}
+
+// What is known so far: the running time when only the measuring failed.
+void FilmReader::giveUp() { conclude(m_measuring ? factsFrom(*m_measuring, {}) : FilmFacts{}); }
 
 void FilmReader::conclude(const FilmFacts& facts) {
     if (!m_process) return;
     m_limit.stop();
+    m_measuring.reset();
     discard(std::exchange(m_process, nullptr));
     emit finished(m_path, facts);
 }

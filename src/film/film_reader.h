@@ -7,6 +7,10 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "film_probe.h"
 
@@ -28,15 +32,20 @@ public:
 
 signals:
     // What the file told, both parts empty when it could not be read (not a
-    // film, ffprobe failed or took too long).
+    // film, ffprobe failed or took too long); the audio alone empty when its
+    // tracks could not be measured.
     void finished(const QString& path, const FilmFacts& facts);
 
 private:
+    void start(const std::vector<std::string>& arguments);
+    void answered(std::string_view answer);
     void conclude(const FilmFacts& facts);
     void giveUp();
 
     QString m_ffprobe;
     QString m_path;
+    std::string m_file;                      // its absolute path, as ffprobe is given it
+    std::optional<StreamFacts> m_measuring;  // set while the tracks' packets are measured
     QProcess* m_process = nullptr;
     QTimer m_limit;
     QByteArray m_answer;

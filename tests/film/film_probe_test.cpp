@@ -233,3 +233,101 @@ TEST(ReadFfprobeAnswer, ReadsEscapesAndNumbersAsJson) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PacketIntervals, FiveWindowsSpreadOverTheFilm) {
+    const std::vector<std::pair<std::optional<double>, std::string>> cases = {
+        {std::nullopt, "%+100"},
+        {0.0, ""},
+        {100.0, ""},
+        {100.5, "0%+20,20%+20,40%+20,60%+20,80%+20"},
+        {420.008, "32%+20,116%+20,200%+20,284%+20,368%+20"},
+        {5400.0, "530%+20,1610%+20,2690%+20,3770%+20,4850%+20"},
+    };
+    for (const auto& [seconds, intervals] : cases) {
+        EXPECT_EQ(packetIntervals(seconds), intervals) << seconds.value_or(-1);
+    }
+}
+
+TEST(FfprobePacketArguments, AskForPacketsOfTheSameOneFile) {
+    const std::vector<std::string> streams = ffprobeArguments("/films/a.webm");
+    for (const std::string intervals : {"", "32%+20,116%+20"}) {
+        const std::vector<std::string> packets = ffprobePacketArguments("/films/a.webm", intervals);
+        // The same options before what is asked and after it.
+        EXPECT_TRUE(std::equal(streams.begin(), streams.begin() + 9, packets.begin()));
+        EXPECT_TRUE(std::equal(streams.end() - 2, streams.end(), packets.end() - 2));
+        const bool windows = std::find(packets.begin(), packets.end(), intervals) != packets.end();
+        EXPECT_EQ(windows, !intervals.empty());
+    }
+}
+
+std::string packet(const std::string& index, const std::string& size, const std::string& duration) {
+    return R"({ "stream_index": )" + index + R"(, "size": ")" + size + R"(", "duration_time": ")" +
+           duration + R"(" })";
+}
+
+std::string packetAnswer(const std::vector<std::string>& packets) {
+    std::string answer = "{\n    \"packets\": [";
+    for (std::size_t i = 0; i < packets.size(); ++i) answer += (i ? ",\n" : "\n") + packets[i];
+    return answer + "\n    ]\n}\n";
+}
+
+std::string measuredText(const std::map<int, std::int64_t>& kbps) {
+    std::string text;
+    for (const auto& [index, rate] : kbps) {
+        text += (text.empty() ? "" : " ") + std::to_string(index) + ':' + std::to_string(rate);
+    }
+    return text.empty() ? "-" : text;
+}
+
+TEST(ReadPacketAnswer, MeasuresEachStreamFromItsBytesAndSeconds) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        // 210 and 403 bytes each 20 ms: 84 and 161.2 kbps.
+        {{packet("1", "210", "0.020000"), packet("2", "403", "0.020000"),
+          packet("1", "210", "0.020000"), packet("2", "403", "0.020000")},
+         "1:84 2:161"},
+        // 0.5 kbps rounds up, under it down to nothing known.
+        {{packet("1", "1", "0.016")}, "1:1"},
+        {{packet("1", "1", "0.017")}, "1:0"},
+        // Packets without a size or a duration do not count.
+        {{packet("1", "210", "0.020000"), packet("1", "N/A", "0.020000"), packet("1", "999", "N/A"),
+          packet("1", "-5", "0.02"), packet("1", "9", "-0.02")},
+         "1:84"},
+        {{packet("1", "0", "0.020000"), packet("2", "210", "0.000000")}, "-"},
+        {{R"({"stream_index": "1", "size": "210", "duration_time": "0.02"})"}, "-"},
+        {{}, "-"},
+    };
+    for (const auto& [packets, measured] : cases) {
+        EXPECT_EQ(measuredText(readPacketAnswer(packetAnswer(packets))), measured) << measured;
+    }
+    EXPECT_EQ(measuredText(readPacketAnswer(packetAnswer({packet("1", "210", "0.02")}) + "x")),
+              "-");
+}
+
+TEST(FactsFrom, MeasuredRatesGroupWithStatedOnes) {
+    const std::string answer =
+        answerWith("420.0", {R"("index": 1, "codec_type": "audio", "bit_rate": "448000")",
+                             R"("index": 2, "codec_type": "audio")",
+                             R"("index": 3, "codec_type": "audio", "tags": {"BPS": "0"})"});
+    const StreamFacts stream = readStreamAnswer(answer);
+    EXPECT_TRUE(needsMeasuring(stream));
+    ASSERT_TRUE(stream.seconds.has_value());
+    EXPECT_EQ(*stream.seconds, 420.0);
+    const std::vector<std::pair<std::map<int, std::int64_t>, std::string>> cases = {
+        {{{2, 96}, {3, 96}}, "2x96 1x448"},
+        {{{1, 192}, {2, 448}, {3, 448}}, "3x448 0x0"},  // a stated rate stands
+        {{{2, 96}}, "-"},
+        {{{2, 96}, {3, 0}}, "-"},
+        {{{2, 96}, {3, 10000}}, "-"},
+        {{}, "-"},
+    };
+    for (const auto& [measured, audio] : cases) {
+        const FilmFacts facts = factsFrom(stream, measured);
+        EXPECT_EQ(minutesText(facts.minutes), "7");
+        EXPECT_EQ(groupsText(facts.audio), audio) << audio;
+    }
+    EXPECT_FALSE(needsMeasuring(readStreamAnswer(answerWithRates({"448000", "192000"}))));
+}
+
+}  // namespace

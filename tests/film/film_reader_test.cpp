@@ -63,7 +63,7 @@ private slots:
     void readings_data() {
         QTest::addColumn<QString>("program");  // a stand-in's mode; empty: ffprobe
         QTest::addColumn<QString>("file");
-        QTest::addColumn<QString>("told");  // minutes and first group, "-" for nothing
+        QTest::addColumn<QString>("told");  // minutes and first group, "-" for either unknown
         QTest::newRow("a film") << ""
                                 << "film"
                                 << "1 1x448";
@@ -91,6 +91,9 @@ private slots:
         QTest::newRow("answers without end") << "answers_without_end"
                                              << "film"
                                              << "-";
+        QTest::newRow("states no rate, packets unmeasurable") << "states_no_rate"
+                                                              << "film"
+                                                              << "90 -";
     }
     void readings() {
         QFETCH(QString, program);
@@ -107,19 +110,72 @@ private slots:
         QVERIFY(finished.wait(10000));
         QCOMPARE(finished.first().at(0).toString(), path);
         const auto facts = finished.first().at(1).value<FilmFacts>();
-        QString text = "-";
-        if (facts.minutes && facts.audio) {
-            text = QStringLiteral("%1 %2x%3")
-                       .arg(*facts.minutes)
-                       .arg(facts.audio->at(0).count)
-                       .arg(facts.audio->at(0).kbps);
-        } else {
-            QVERIFY(!facts.minutes && !facts.audio);
-        }
+        QString text = facts.minutes ? QString::number(*facts.minutes) : "-";
+        if (facts.audio)
+            text +=
+                QStringLiteral(" %1x%2").arg(facts.audio->at(0).count).arg(facts.audio->at(0).kbps);
+        else if (facts.minutes)
+            text += " -";
         QCOMPARE(text, told);
         QTest::qWait(50);
         QCOMPARE(finished.size(), 1);
         if (file == "fifo") QFile::remove(path);
+    }
+
+    // Tracks that state no rate are measured from a few windows of their packets,
+    // close to the mean over every packet, and group with those that state one.
+    void tracksWithoutAStatedRateAreMeasured_data() {
+        QTest::addColumn<QStringList>("encoding");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("WebM, two Opus tracks")
+            << QStringList{"-c:a", "libopus", "-b:a:0", "64k", "-b:a:1", "128k"} << "film.webm";
+        QTest::newRow("Matroska, AC-3 beside AAC")
+            << QStringList{"-c:a:0", "ac3", "-b:a:0", "448k", "-c:a:1", "aac", "-b:a:1", "96k"}
+            << "film.mkv";
+    }
+    void tracksWithoutAStatedRateAreMeasured() {
+        QFETCH(QStringList, encoding);
+        QFETCH(QString, name);
+        // 2 min 30 s of two tones, longer than the windows together.
+        const QString film = m_folder.filePath("measured-" + name);
+        QProcess ffmpeg;
+        ffmpeg.start("ffmpeg", QStringList{"-v", "error", "-f", "lavfi", "-i",
+                                           "sine=frequency=440:sample_rate=48000", "-f", "lavfi",
+                                           "-i", "anoisesrc=colour=pink:sample_rate=48000", "-map",
+                                           "0:a", "-map", "1:a", "-t", "150"} +
+                                   encoding + QStringList{film});
+        QVERIFY(ffmpeg.waitForFinished(120000));
+        QCOMPARE(ffmpeg.exitCode(), 0);
+        // The mean over every packet, as ffprobe lists them.
+        QProcess everyPacket;
+        everyPacket.start(FilmReader::findFfprobe(),
+                          {"-v", "error", "-select_streams", "a", "-show_entries",
+                           "packet=stream_index,size,duration_time", "-of", "json", film});
+        QVERIFY(everyPacket.waitForFinished(60000));
+        const QByteArray all = everyPacket.readAllStandardOutput();
+        const std::map<int, std::int64_t> mean =
+            readPacketAnswer(std::string_view(all.constData(), std::size_t(all.size())));
+        QCOMPARE(mean.size(), std::size_t(2));
+
+        FilmReader reader(FilmReader::findFfprobe());
+        QSignalSpy finished(&reader, &FilmReader::finished);
+        reader.read(film);
+        QVERIFY(finished.wait(15000));
+        const auto facts = finished.first().at(1).value<FilmFacts>();
+        QCOMPARE(facts.minutes, std::optional<int>(3));
+        QVERIFY(facts.audio.has_value());
+        QList<std::int64_t> told, expected;
+        for (const AudioGroup& group : *facts.audio) {
+            QCOMPARE(group.count, 1);
+            told << group.kbps;
+        }
+        for (const auto& [index, kbps] : mean) expected << kbps;
+        std::sort(expected.rbegin(), expected.rend());
+        for (int i = 0; i < 2; ++i) {
+            qInfo("track of %lld kbps measured at %lld", qlonglong(expected[i]),
+                  qlonglong(told[i]));
+            QVERIFY(std::abs(told[i] - expected[i]) <= expected[i] * 5 / 100);
+        }
     }
 
     // Ending a reader ends its reading: the answer it may already have given is

@@ -23,12 +23,20 @@ enum Mode {
     answers_then_fails,
     sleeps,
     answers_without_end,
-    answers_slowly
+    answers_slowly,
+    states_no_rate,
 };
+
+bool askedForPackets(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strstr(argv[i], "packet=") != nullptr) return true;
+    }
+    return false;
+}
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     switch (STAND_IN_MODE) {
         case answers:
             answer();
@@ -49,6 +57,14 @@ int main() {
                 if (std::fwrite(block, 1, sizeof block, stdout) != sizeof block) return 1;
             }
         }
+        case states_no_rate:
+            // A track of no stated rate, and packets that tell neither size nor duration.
+            std::fputs(
+                askedForPackets(argc, argv)
+                    ? R"({"packets": [{"stream_index": 1, "size": "N/A"}]})"
+                    : R"({"streams": [{"index": 1, "codec_type": "audio"}], "format": {"duration": "5400.0"}})",
+                stdout);
+            return 0;
         case answers_slowly:
             // Longer than a step of the soak, well within the reader's time limit.
             ::sleep(3);
