@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <optional>
+#include <utility>
 
 #include "io_error.h"
 #include "numtext.h"
@@ -97,15 +99,40 @@ int writeInPlace(const std::string& path, const std::string& content) {
     return file.close() ? 0 : writeError();
 }
 
-// The name the new file must end up under: a link's target, so the link stays.
-std::string finalPath(const std::string& path) {
+// Linux follows no more links than this in one name; a loop runs into it too.
+constexpr int kMostLinksFollowed = 40;
+
+// What the link at `path` names, relative to the link's folder; none when it is no link.
+std::optional<std::string> linkTarget(const std::string& path) {
+    char text[PATH_MAX];
+    const ssize_t n = ::readlink(path.c_str(), text, sizeof text);
+    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof text) return std::nullopt;
+    std::string target(text, static_cast<std::size_t>(n));
+    const std::size_t slash = path.rfind('/');
+    if (target[0] != '/' && slash != std::string::npos) target.insert(0, path, 0, slash + 1);
+    return target;
+}
+
+// The name the new file must end up under: a link's target, so the link stays. A
+// link to a file not made yet names the file to make, through a chain of links if
+// need be. False for a loop or a chain too long to follow, which a write to the name
+// cannot follow either.
+bool finalPath(const std::string& path, std::string* target) {
     char resolved[PATH_MAX];
+    *target = path;
     struct stat link;
-    if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode) &&
-        ::realpath(path.c_str(), resolved)) {
-        return resolved;
+    if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return true;
+    if (::realpath(path.c_str(), resolved)) {
+        *target = resolved;
+        return true;
     }
-    return path;
+    for (int links = 0; links < kMostLinksFollowed; ++links) {
+        std::optional<std::string> next = linkTarget(*target);
+        if (!next) return false;
+        *target = std::move(*next);
+        if (::lstat(target->c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return true;
+    }
+    return false;
 }
 
 // A new file under the old name is the same file to everyone only when the
@@ -194,7 +221,8 @@ int readLanguageFile(const std::string& path, std::int32_t* language) {
 
 int writeLanguageFile(const std::string& path, std::int32_t language) {
     const std::string content = fileContent(language);
-    const std::string target = finalPath(path);
+    std::string target;
+    if (!finalPath(path, &target)) return kCannotOpenForWriting;
     struct stat old;
     const bool exists = ::stat(target.c_str(), &old) == 0;
     if (exists && S_ISDIR(old.st_mode)) return kCannotOpenForWriting;

@@ -19,7 +19,8 @@ int readLanguageFile(const std::string& path, std::int32_t* language);
 // takes a new file, is replaced only once the new one is complete, so a
 // failure leaves the old one as it was; anything else (a read-only, hard-linked
 // or foreign file, a folder that takes no new file, a device, a pipe) is
-// written in place, as a truncating write does. Returns 0 or an I/O error
-// number: 103 when the file cannot be opened for writing, 101 when the disk is
-// full.
+// written in place, as a truncating write does. A symbolic link stays: the
+// file it leads to is written, or made if it does not exist yet. Returns 0 or
+// an I/O error number: 103 when the file cannot be opened for writing (a link
+// loop among the reasons), 101 when the disk is full.
 int writeLanguageFile(const std::string& path, std::int32_t language);

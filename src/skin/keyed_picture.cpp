@@ -1,6 +1,6 @@
 #include "keyed_picture.h"
 
-#include <QIcon>
+#include <QFile>
 #include <QPaintEngine>
 #include <QPainter>
 #include <algorithm>
@@ -50,6 +50,14 @@ QImage resampled(const QImage& picture, const QImage& variant, qreal ratio) {
     return result;
 }
 
+// "name@2x.ext" for "name.ext", in the same folder; "name@2x" for a name without a dot.
+QString variantName(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(u'/');
+    qsizetype dot = path.lastIndexOf(u'.');
+    if (dot <= slash) dot = path.size();
+    return path.left(dot) + QStringLiteral("@2x") + path.mid(dot);
+}
+
 }  // namespace
 
 KeyedPicture::KeyedPicture(QWidget* parent) : MouseSurface(parent) {}
@@ -85,9 +93,10 @@ QImage KeyedPicture::keyedFor(qreal ratio) {
     if (ratio <= 1 || m_path.isEmpty() || m_keyed.isNull()) return m_keyed;
     if (!m_forRatio.isNull() && m_forRatio.devicePixelRatio() == ratio) return m_forRatio;
 
-    qreal variantRatio = 1;
-    const QString variantPath = qt_findAtNxFile(m_path, ratio, &variantRatio);
-    if (variantRatio <= 1) return m_keyed;  // none: the picture is stretched
+    // The pictures come drawn at 2x alone, beside them as "name@2x.ext".
+    constexpr qreal variantRatio = 2;
+    const QString variantPath = variantName(m_path);
+    if (!QFile::exists(variantPath)) return m_keyed;  // none: the picture is stretched
     if (variantPath != m_variantPath) {
         m_variantPath = variantPath;
         m_variant = QImage();

@@ -11,9 +11,9 @@
 // takes the mouse.
 //
 // On a screen of more than one device pixel per pixel, a picture loaded from a file
-// is drawn from its high-density variant where there is one, found the way Qt finds
-// them ("name@2x.bmp" beside "name.bmp"), and resampled smoothly for a ratio it was
-// not drawn for. The variant is keyed with the picture's key colour; its key pixels
+// is drawn from its variant drawn at 2x where there is one ("name@2x.bmp" beside
+// "name.bmp", as Qt names them), and resampled smoothly for a ratio it was not
+// drawn for. The variant is keyed with the picture's key colour; its key pixels
 // should be the picture's, grown to the variant's scale, so the outline stays put.
 class KeyedPicture : public MouseSurface {
     Q_OBJECT

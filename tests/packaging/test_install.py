@@ -6,7 +6,8 @@ depends on what the window needs, passes Debian's package checker and its manual
 pages render cleanly; its unpacked program maps a window whose icon is the
 committed drawings at every size it carries and whose class is the one the menu
 entry names; started as the desktop starts its menu entry, it keeps its settings
-in the user's settings folder.
+in the user's settings folder. (Whether the committed icons are what the painter
+draws is the skinpainter_output test's to say.)
 
 Usage: test_install.py BUILD-DIR APP-ID ICON-SIZES WINDOW-ICON-SIZES (comma-separated)
 """
@@ -131,19 +132,6 @@ class MetadataTest(unittest.TestCase):
     def test_metainfo_validates(self):
         check = run("appstreamcli", "validate", "--no-net", METAINFO_FILE)
         self.assertEqual(check.returncode, 0, check.stdout + check.stderr)
-
-    def test_committed_icons_are_what_the_generator_draws(self):
-        out = scratch()
-        painter = run(os.path.join(BUILD, "tools", "skinpainter", "skinpainter"), out,
-                      env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
-        self.assertEqual(painter.returncode, 0, painter.stderr)
-        drawn = sorted(os.listdir(os.path.join(out, "icons")))
-        self.assertEqual(drawn, sorted(os.listdir(ICONS)))
-        for name in drawn:
-            with self.subTest(icon=name), open(os.path.join(out, "icons", name), "rb") as new, \
-                    open(os.path.join(ICONS, name), "rb") as old:
-                self.assertTrue(new.read() == old.read(),
-                                f"resources/icons/{name} is stale: run skinpainter resources/")
 
 
 class InstallTreeTest(unittest.TestCase):

@@ -20,7 +20,10 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "io_error.h"
 #include "language_setting.h"
@@ -217,6 +220,93 @@ TEST_F(SettingsFolder, FullDiskReportsNoSpace) {
     EXPECT_EQ(writeLanguageFile(file(), 1), 101);
     EXPECT_TRUE(fs::is_symlink(file())) << "the device is written, never replaced";
 }
+
+// A settings file that is a link to a file not made yet, as dotfile managers leave
+// it: the write makes the file the link names, through a chain of links, each
+// relative to its own folder, and every link stays as it was.
+struct LinkCase {
+    const char* name;
+    std::vector<std::string> folders;                        // made first
+    std::vector<std::pair<std::string, std::string>> links;  // the link, what it holds
+    int error;
+    std::string made;  // the file made, or none
+};
+
+void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.name; }
+
+class LinkCases : public SettingsFolder, public testing::WithParamInterface<LinkCase> {
+protected:
+    // Every name under the folder, links not followed.
+    std::set<std::string> names() const {
+        std::set<std::string> found;
+        for (const auto& entry : fs::recursive_directory_iterator(m_folder))
+            found.insert(entry.path().lexically_relative(m_folder).string());
+        return found;
+    }
+};
+
+TEST_P(LinkCases, WritesWhereTheLinkLeadsAndKeepsIt) {
+    const LinkCase& c = GetParam();
+    std::set<std::string> expected;
+    for (const std::string& folder : c.folders) {
+        fs::create_directory(m_folder / folder);
+        expected.insert(folder);
+    }
+    // "@" stands for the folder, for a link that holds an absolute name.
+    const auto held = [&](std::string target) {
+        return target[0] == '@' ? m_folder.string() + target.substr(1) : target;
+    };
+    for (const auto& [link, target] : c.links) {
+        fs::create_symlink(held(target), m_folder / link);
+        expected.insert(link);
+    }
+    if (!c.made.empty()) expected.insert(c.made);
+
+    const mode_t previous = ::umask(027);
+    const int error = writeLanguageFile(file(), 1);
+    ::umask(previous);
+
+    EXPECT_EQ(error, c.error);
+    for (const auto& [link, target] : c.links) {
+        EXPECT_TRUE(fs::is_symlink(m_folder / link)) << link;
+        EXPECT_EQ(fs::read_symlink(m_folder / link), held(target)) << link;
+    }
+    EXPECT_EQ(names(), expected) << "nothing else is made, no temporary file is left";
+    if (c.made.empty()) return;
+    const fs::path made = m_folder / c.made;
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(made)));
+    EXPECT_EQ(fs::status(made).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(content(), "[Language]\r\n1\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LinkCases,
+    testing::Values(
+        LinkCase{"ToAFileNotMadeYet",
+                 {"dotfiles"},
+                 {{kSettingsFileName, "dotfiles/real.ini"}},
+                 0,
+                 "dotfiles/real.ini"},
+        LinkCase{"AbsoluteToAFileNotMadeYet",
+                 {"dotfiles"},
+                 {{kSettingsFileName, "@/dotfiles/real.ini"}},
+                 0,
+                 "dotfiles/real.ini"},
+        // The second link holds a name relative to its own folder, "a", where "b/real.ini"
+        // is another file than the one beside the first link.
+        LinkCase{"ChainOfLinks",
+                 {"a", "a/b", "b"},
+                 {{kSettingsFileName, "a/first.ini"}, {"a/first.ini", "b/real.ini"}},
+                 0,
+                 "a/b/real.ini"},
+        LinkCase{"ToAFolderNotMadeYet", {}, {{kSettingsFileName, "nowhere/real.ini"}}, 103, ""},
+        LinkCase{"Loop",
+                 {},
+                 {{kSettingsFileName, "other.ini"}, {"other.ini", kSettingsFileName}},
+                 103,
+                 ""},
+        LinkCase{"ToItself", {}, {{kSettingsFileName, kSettingsFileName}}, 103, ""}));
 
 // The old file is replaced only by a complete new one.
 TEST_F(SettingsFolder, FailingWriteLeavesOldFileAndNoTemporary) {

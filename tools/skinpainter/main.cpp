@@ -1,13 +1,13 @@
 // skinpainter: draws the window's skin pictures and the program icon.
-// Usage: skinpainter <output-dir>. Output is the same on every run.
-#include <QBuffer>
+// Usage: skinpainter <output-dir>          writes them; the same on every run
+//        skinpainter --check <dir>         whether the pictures in <dir> are what it draws
 #include <QDir>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <cstdio>
+#include <cstring>
 
-#include "paintkit.h"
-#include "pictures.h"
+#include "skinfiles.h"
 
 namespace {
 
@@ -24,54 +24,11 @@ bool fontsPresent() {
     return ok;
 }
 
-QByteArray encodePng(const QImage& img) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    img.save(&buffer, "PNG");
-    return bytes;
-}
-
-bool writeOne(const QString& path, const QByteArray& bytes) {
-    if (skin::writeFile(path, bytes)) return true;
-    std::fprintf(stderr, "skinpainter: cannot write %s\n", qPrintable(path));
-    return false;
-}
-
-bool writeAll(const QDir& dir) {
-    const QImage icon32 = skin::paintIcon(32);
-    const struct {
-        const char* name;
-        QByteArray bytes;
-    } files[] = {
-        {"background.bmp", skin::encodeBmp24(skin::paintBackground(1))},
-        {"button.bmp", skin::encodeBmp24(skin::paintButton(false, 1))},
-        {"button_pressed.bmp", skin::encodeBmp24(skin::paintButton(true, 1))},
-        {"globe.bmp", skin::encodeBmp24(skin::paintGlobe(1))},
-        // Qt's name for the variant it picks on a screen of two device pixels per pixel.
-        {"background@2x.bmp", skin::encodeBmp24(skin::paintBackground(2))},
-        {"button@2x.bmp", skin::encodeBmp24(skin::paintButton(false, 2))},
-        {"button_pressed@2x.bmp", skin::encodeBmp24(skin::paintButton(true, 2))},
-        {"globe@2x.bmp", skin::encodeBmp24(skin::paintGlobe(2))},
-        {"mirandel.ico", skin::encodeIco256(icon32)},
-    };
-    bool ok = true;
-    for (const auto& file : files) ok = writeOne(dir.filePath(file.name), file.bytes) && ok;
-    return ok;
-}
-
-// The icon at every size for the window and the icon theme, and scalable.
-bool writeIcons(const QDir& dir) {
-    if (!dir.mkpath(QStringLiteral("icons"))) {
-        std::fprintf(stderr, "skinpainter: cannot create %s\n", qPrintable(dir.filePath("icons")));
-        return false;
-    }
-    bool ok = true;
-    for (int size : skin::kIconSizes) {
-        const QString name = QStringLiteral("icons/mirandel-%1.png").arg(size);
-        ok = writeOne(dir.filePath(name), encodePng(skin::paintIcon(size))) && ok;
-    }
-    return writeOne(dir.filePath(QStringLiteral("icons/mirandel.svg")), skin::paintIconSvg()) && ok;
+int usage() {
+    std::fprintf(stderr,
+                 "usage: skinpainter <output-dir>\n"
+                 "       skinpainter --check <dir>\n");
+    return 2;
 }
 
 }  // namespace
@@ -79,18 +36,32 @@ bool writeIcons(const QDir& dir) {
 int main(int argc, char** argv) {
     // Painting needs fonts but no screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: skinpainter <output-dir>\n");
-        return 2;
-    }
+    const bool check = argc == 3 && std::strcmp(argv[1], "--check") == 0;
+    if (argc != 2 && !check) return usage();
     QGuiApplication app(argc, argv);
-    const QDir dir(QString::fromLocal8Bit(argv[1]));
+    const char* folder = argv[argc - 1];
+    const QDir dir(QString::fromLocal8Bit(folder));
     if (!dir.exists()) {
-        std::fprintf(stderr, "skinpainter: no such directory: %s\n", argv[1]);
+        std::fprintf(stderr, "skinpainter: no such directory: %s\n", folder);
         return 2;
     }
     if (!fontsPresent()) return 1;
-    const bool pictures = writeAll(dir);
-    const bool icons = writeIcons(dir);
-    return pictures && icons ? 0 : 1;
+    if (!check) {
+        const QStringList failed = skin::writeSkinFiles(dir);
+        for (const QString& line : failed)
+            std::fprintf(stderr, "skinpainter: %s\n", qPrintable(line));
+        return failed.isEmpty() ? 0 : 1;
+    }
+    const QStringList differ = skin::checkSkinFiles(dir, skin::paintSkinFiles());
+    if (differ.isEmpty()) {
+        std::printf("skinpainter: the pictures in %s are what it draws\n", folder);
+        return 0;
+    }
+    const QString prefix = QDir::cleanPath(dir.path()) + QLatin1Char('/');
+    for (const QString& line : differ) std::fprintf(stderr, "%s\n", qPrintable(prefix + line));
+    std::fprintf(stderr,
+                 "Pictures differ from what skinpainter draws. Rerun: skinpainter %s and "
+                 "commit the result.\n",
+                 folder);
+    return 1;
 }
