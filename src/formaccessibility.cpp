@@ -149,10 +149,7 @@ void FormAccessibility::announceResults() {
     m_announcer->announce(f->GroupBox6->title(), results.join(QLatin1String(", ")));
 }
 
-// The film's name, then what it filled in as the fields show it, or that nothing
-// could be read.
-void FormAccessibility::announceFilm(const QString& path, const FilmFacts& facts) {
-    TForm1* f = m_form;
+QStringList filmReadWords(const TForm1* f, const FilmFacts& facts) {
     const AccessibleNames& t = namesFor(Language);
     QStringList filled;
     if (facts.minutes) filled << f->ed_Laenge->accessibleName() + u' ' + f->ed_Laenge->text();
@@ -165,5 +162,11 @@ void FormAccessibility::announceFilm(const QString& path, const FilmFacts& facts
                << group(t.secondGroup, f->ed_Anz2, f->comb_bps2);
     }
     if (filled.isEmpty()) filled << QString::fromUtf8(t.nothingRead);
-    m_announcer->announce(QFileInfo(path).fileName(), filled.join(QLatin1String(", ")));
+    return filled;
+}
+
+// The film's name, then what it filled in.
+void FormAccessibility::announceFilm(const QString& path, const FilmFacts& facts) {
+    m_announcer->announce(QFileInfo(path).fileName(),
+                          filmReadWords(m_form, facts).join(QLatin1String(", ")));
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QObject>
+#include <QStringList>
 #include <cstdint>
 
 #include "film_probe.h"
@@ -14,6 +15,10 @@
 class Announcer;
 class QWidget;
 class TForm1;
+
+// What a read film filled in, one part a line, as the fields show it now, or
+// that nothing could be read: the words a screen reader hears, in the language shown.
+QStringList filmReadWords(const TForm1* form, const FilmFacts& facts);
 
 class FormAccessibility : public QObject {
     Q_OBJECT

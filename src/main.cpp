@@ -26,6 +26,7 @@
 #include "formlook.h"
 #include "keyed_picture.h"
 #include "list_follows_text.h"
+#include "passing_hint.h"
 #include "skin_label.h"
 #include "sprachen.h"
 #include "up_down_arrows.h"
@@ -164,10 +165,12 @@ void TForm1::openFilm() {
         QFileDialog::getOpenFileName(this, texts.title, m_filmFolder, texts.filter);
     if (path.isEmpty()) return;
     m_filmFolder = QFileInfo(path).absolutePath();
-    readFilm(path);
+    readFilm(path, QPoint());
 }
 
-void TForm1::readFilm(const QString& path) {
+void TForm1::readFilm(const QString& path, const QPoint& at) {
+    m_filmDroppedAt = at;
+    setCursor(Qt::BusyCursor);  // the fields stay usable while it reads
     if (!m_filmReader) {
         m_filmReader = new FilmReader(m_ffprobe, 10000, this);
         connect(m_filmReader, &FilmReader::finished, this, &TForm1::fillFromFilm);
@@ -187,7 +190,19 @@ void TForm1::fillFromFilm(const QString& path, const FilmFacts& facts) {
             typeInto(groups[i].second->lineEdit(), QString::number(facts.audio->at(i).kbps));
         }
     }
+    unsetCursor();
     emit filmRead(path, facts);
+    reportFilm(path, facts);
+}
+
+// What the screen reader hears, shown near where the film was dropped, or over
+// the window when it was opened with the keys.
+void TForm1::reportFilm(const QString& path, const FilmFacts& facts) {
+    if (!m_filmReport) m_filmReport = new PassingHint(this);
+    const QPoint at =
+        m_filmDroppedAt.isNull() ? mapToGlobal(QPoint(width() / 4, height() / 3)) : m_filmDroppedAt;
+    m_filmReport->showAt(at, QFileInfo(path).fileName() + u'\n' +
+                                 filmReadWords(this, facts).join(QLatin1Char('\n')));
 }
 
 // Under the field with the focus, the checked language current, for Up/Down and Return.

@@ -22,6 +22,7 @@
 #include "ui_main.h"
 
 class FilmReader;
+class PassingHint;
 class QMouseEvent;
 
 // The components are the form's members, reached directly by their names.
@@ -75,13 +76,17 @@ private:
     void openLanguageMenu();
     void startCompositorDrag();
     void openFilm();
-    void readFilm(const QString& path);
+    // `at` is where the film was dropped, on the screen; null: opened with the keys.
+    void readFilm(const QString& path, const QPoint& at);
     void fillFromFilm(const QString& path, const FilmFacts& facts);
+    void reportFilm(const QString& path, const FilmFacts& facts);
 
     LanguageSetting m_languageSetting;
     bool m_compositorDrags = false;  // the drag under way is the compositor's
     QString m_ffprobe;               // empty: films cannot be read
     FilmReader* m_filmReader = nullptr;
+    QPoint m_filmDroppedAt;  // where to say what became of the film
+    PassingHint* m_filmReport = nullptr;
     QString m_filmFolder;  // where the dialog that opens a film starts
 };
 

@@ -38,6 +38,7 @@ bool FileDrops::eventFilter(QObject* watched, QEvent* event) {
     }
     drop->setDropAction(Qt::CopyAction);
     drop->accept();
-    if (type == QEvent::Drop) emit dropped(path);
+    if (type == QEvent::Drop)
+        emit dropped(path, static_cast<QWidget*>(watched)->mapToGlobal(drop->position().toPoint()));
     return true;
 }

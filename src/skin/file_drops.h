@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPoint>
 
 class QWidget;
 
@@ -13,7 +14,8 @@ public:
     explicit FileDrops(QWidget* window);
 
 signals:
-    void dropped(const QString& path);
+    // `at` is where it was dropped, on the screen.
+    void dropped(const QString& path, const QPoint& at);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,0 +1,27 @@
+// A hint that comes unasked, to say what became of something the user did
+// (a dropped file, say): it shows for a few seconds near where that happened,
+// looks like the skin's other hints, takes no focus, and goes at the next key
+// or click.
+#pragma once
+
+#include <QLabel>
+#include <QTimer>
+
+class PassingHint : public QLabel {
+    Q_OBJECT
+
+public:
+    // A hint of `window`, shown above it.
+    explicit PassingHint(QWidget* window);
+
+    // Shows the text with its top-left corner near `globalPos`, kept on that screen;
+    // lines are separated by '\n'.
+    void showAt(const QPoint& globalPos, const QString& text, int msecs = 6000);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    QTimer m_timer;
+};
