@@ -4,8 +4,11 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 #include <set>
 #include <utility>
+
+#include "confinement.h"
 
 namespace {
 
@@ -103,6 +106,14 @@ void FilmReader::start(const std::vector<std::string>& arguments) {
     connect(m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart) giveUp();
     });
+    // A film is read confined, or not at all.
+    if (!confineReader(*m_process, m_ffprobe,
+                       QFile::decodeName(QByteArray::fromStdString(m_file)))) {
+        QTimer::singleShot(0, this, [this, process = m_process] {
+            if (m_process == process) giveUp();
+        });
+        return;
+    }
     m_process->start(m_ffprobe, decoded(arguments), QIODevice::ReadOnly);
 }
 

@@ -79,6 +79,9 @@ private slots:
         QTest::newRow("answering") << "answers"
                                    << "film"
                                    << "90 1x448";
+        QTest::newRow("answering only when confined") << "answers_when_confined"
+                                                      << "film"
+                                                      << "90 1x448";
         QTest::newRow("crashes after answering") << "answers_then_crashes"
                                                  << "film"
                                                  << "-";

@@ -1,5 +1,6 @@
 // Stands in for ffprobe in the reader's tests: one way of answering per build
 // (STAND_IN_MODE), compiled, since a confined reader may run no shell.
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -25,6 +26,7 @@ enum Mode {
     answers_without_end,
     answers_slowly,
     states_no_rate,
+    answers_when_confined,
 };
 
 bool askedForPackets(int argc, char** argv) {
@@ -64,6 +66,13 @@ int main(int argc, char** argv) {
                     ? R"({"packets": [{"stream_index": 1, "size": "N/A"}]})"
                     : R"({"streams": [{"index": 1, "codec_type": "audio"}], "format": {"duration": "5400.0"}})",
                 stdout);
+            return 0;
+        case answers_when_confined:
+            // Under the reader's filter, and unable to gain privileges.
+            if (::prctl(PR_GET_SECCOMP, 0, 0, 0, 0) != 2 ||
+                ::prctl(PR_GET_NO_NEW_PRIVS, 0, 0, 0, 0) != 1)
+                return 1;
+            answer();
             return 0;
         case answers_slowly:
             // Longer than a step of the soak, well within the reader's time limit.
