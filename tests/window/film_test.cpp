@@ -11,6 +11,7 @@
 
 #include "film_reader.h"
 #include "form_fixture.h"
+#include "passing_hint.h"
 #include "skin_accessibility.h"
 #include "skin_test_main.h"
 
@@ -120,6 +121,62 @@ private slots:
         fixture.stop();
         QCOMPARE(told, 0);
         QVERIFY(fixture.messages().isEmpty());
+    }
+
+    // While a film is read the pointer says so; then what became of it shows near
+    // where it was dropped, in the words a screen reader hears, until the next key
+    // or click, and the focus stays where it was.
+    void aReadingShowsWhatBecameOfIt_data() {
+        QTest::addColumn<QString>("reader");  // a stand-in's mode; empty: ffprobe
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("a film, then a key") << ""
+                                            << "film"
+                                            << "film.mp4\nLänge in Minuten 3\nErste Audiogruppe: "
+                                               "2 × 448 kbps\nZweite Audiogruppe: 1 × 192 kbps"
+                                            << "key";
+        QTest::newRow("no film, then a click") << ""
+                                               << "notes"
+                                               << "notes.mp4\nNichts lesbar"
+                                               << "click";
+        QTest::newRow("the running time alone") << "states_no_rate"
+                                                << "film"
+                                                << "film.mp4\nLänge in Minuten 90"
+                                                << "key";
+    }
+    void aReadingShowsWhatBecameOfIt() {
+        QFETCH(QString, reader);
+        QFETCH(QString, file);
+        QFETCH(QString, shown);
+        QFETCH(QString, ending);
+        QTemporaryDir programs;
+        const QByteArray path = qgetenv("PATH");
+        if (!reader.isEmpty()) {
+            QVERIFY(QFile::link(QStringLiteral(STAND_INS_DIR "/film_stand_in_") + reader,
+                                programs.filePath("ffprobe")));
+            qputenv("PATH", QFile::encodeName(programs.path()));
+        }
+        FormFixture fixture;
+        TForm1* form = fixture.start();
+        qputenv("PATH", path);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        QVERIFY(drop(form->Image1, file == "film" ? m_film : m_notAFilm));
+        QCOMPARE(form->cursor().shape(), Qt::BusyCursor);
+        PassingHint* hint = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((hint = form->findChild<PassingHint*>()) && hint->isVisible(),
+                                 15000);
+        QCOMPARE(hint->text(), shown);
+        QCOMPARE(form->cursor().shape(), Qt::ArrowCursor);
+        const QPoint dropped = form->Image1->mapToGlobal(form->Image1->rect().center());
+        QVERIFY((hint->pos() - dropped).manhattanLength() < 40);
+        QCOMPARE(QApplication::focusWidget(), form->ed_Laenge);
+        if (ending == "key")
+            QTest::keyClick(form->ed_Laenge, Qt::Key_Right);
+        else
+            QTest::mouseClick(form->Image1, Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(!hint->isVisible());
     }
 
     void withoutFfprobeNoDropIsTaken() {
