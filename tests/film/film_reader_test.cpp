@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QThread>
 
+#include "test_films.h"
+
 Q_DECLARE_METATYPE(FilmFacts)
 
 namespace {
@@ -48,16 +50,11 @@ private slots:
         QVERIFY2(!FilmReader::findFfprobe().isEmpty(), "ffprobe (Debian's ffmpeg) is missing");
         // 20 s of a still picture with one AC-3 track at 448 kbps.
         m_film = m_folder.filePath("film.mkv");
-        QProcess ffmpeg;
-        ffmpeg.start("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "color=size=64x48:rate=1", "-f",
-                                "lavfi", "-i", "sine=sample_rate=48000", "-c:v", "mpeg4", "-c:a",
-                                "ac3", "-b:a", "448k", "-t", "20", m_film});
-        QVERIFY(ffmpeg.waitForFinished(60000));
-        QCOMPARE(ffmpeg.exitCode(), 0);
+        QVERIFY(makeFilm(m_film, {"-f", "lavfi", "-i", "color=size=64x48:rate=1", "-f", "lavfi",
+                                  "-i", "sine=sample_rate=48000", "-c:v", "mpeg4", "-c:a", "ac3",
+                                  "-b:a", "448k", "-t", "20"}));
         m_notAFilm = m_folder.filePath("notes.mkv");
-        QFile notes(m_notAFilm);
-        QVERIFY(notes.open(QIODevice::WriteOnly));
-        notes.write("Spielfilm, 90 Minuten, AC-3 448\n");
+        QVERIFY(writeNotAFilm(m_notAFilm));
     }
 
     void readings_data() {
@@ -141,14 +138,11 @@ private slots:
         QFETCH(QString, name);
         // 2 min 30 s of two tones, longer than the windows together.
         const QString film = m_folder.filePath("measured-" + name);
-        QProcess ffmpeg;
-        ffmpeg.start("ffmpeg", QStringList{"-v", "error", "-f", "lavfi", "-i",
-                                           "sine=frequency=440:sample_rate=48000", "-f", "lavfi",
-                                           "-i", "anoisesrc=colour=pink:sample_rate=48000", "-map",
-                                           "0:a", "-map", "1:a", "-t", "150"} +
-                                   encoding + QStringList{film});
-        QVERIFY(ffmpeg.waitForFinished(120000));
-        QCOMPARE(ffmpeg.exitCode(), 0);
+        QVERIFY(makeFilm(
+            film, QStringList{"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000", "-f",
+                              "lavfi", "-i", "anoisesrc=colour=pink:sample_rate=48000", "-map",
+                              "0:a", "-map", "1:a", "-t", "150"} +
+                      encoding));
         // The mean over every packet, as ffprobe lists them.
         QProcess everyPacket;
         everyPacket.start(FilmReader::findFfprobe(),

@@ -3,7 +3,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -14,6 +13,7 @@
 #include "passing_hint.h"
 #include "skin_accessibility.h"
 #include "skin_test_main.h"
+#include "test_films.h"
 
 Q_DECLARE_METATYPE(FilmFacts)
 
@@ -50,29 +50,16 @@ private slots:
         QVERIFY2(!FilmReader::findFfprobe().isEmpty(), "ffprobe (Debian's ffmpeg) is missing");
         // 2 min 20 s of a still picture with two AC-3 tracks at 448 kbps and one at 192.
         m_film = m_folder.filePath("film.mp4");
-        QProcess ffmpeg;
-        ffmpeg.start("ffmpeg", {"-v",     "error",
-                                "-f",     "lavfi",
-                                "-i",     "color=size=64x48:rate=1",
-                                "-f",     "lavfi",
-                                "-i",     "sine=frequency=440:sample_rate=48000",
-                                "-map",   "0:v",
-                                "-map",   "1:a",
-                                "-map",   "1:a",
-                                "-map",   "1:a",
-                                "-c:v",   "mpeg4",
-                                "-c:a",   "ac3",
-                                "-b:a:0", "448k",
-                                "-b:a:1", "448k",
-                                "-b:a:2", "192k",
-                                "-t",     "140",
-                                m_film});
-        QVERIFY(ffmpeg.waitForFinished(120000));
-        QCOMPARE(ffmpeg.exitCode(), 0);
+        QVERIFY(
+            makeFilm(m_film, {"-f",     "lavfi", "-i",     "color=size=64x48:rate=1",
+                              "-f",     "lavfi", "-i",     "sine=frequency=440:sample_rate=48000",
+                              "-map",   "0:v",   "-map",   "1:a",
+                              "-map",   "1:a",   "-map",   "1:a",
+                              "-c:v",   "mpeg4", "-c:a",   "ac3",
+                              "-b:a:0", "448k",  "-b:a:1", "448k",
+                              "-b:a:2", "192k",  "-t",     "140"}));
         m_notAFilm = m_folder.filePath("notes.mp4");
-        QFile notes(m_notAFilm);
-        QVERIFY(notes.open(QIODevice::WriteOnly));
-        notes.write("Spielfilm, 90 Minuten, AC-3 448\n");
+        QVERIFY(writeNotAFilm(m_notAFilm));
     }
 
     void aDroppedFilmFillsWhatItTells() {
