@@ -850,3 +850,28 @@ def main(names=None):
     passed = result.testsRun - len(failed_tests) - skipped
     print(f"{passed} passed, {failed} failed" + (f", {skipped} skipped" if skipped else ""))
     sys.exit(0 if failed == 0 and passed > 0 else 1)
+
+
+DRAG_SOURCE = os.path.join(HERE, "drag_source.py")
+DRAG_SOURCE_AT = (20, 20)  # where the other program's window lies, clear of the window's fields
+
+
+def drop_file(desktop, app, path, at=(20, 200)):
+    """Drags the file from another program's window onto the window's client point
+    `at` and lets go; "dropped" or "refused", as that program saw it."""
+    source = start_process([PYTHON, DRAG_SOURCE, path, *map(str, DRAG_SOURCE_AT)],
+                           env=desktop.client_env(), stdout=subprocess.PIPE)
+    try:
+        if _read_line(source.stdout.fileno(), "the drag source") != "ready":
+            raise AssertionError("the drag source did not start")
+        sx, sy = DRAG_SOURCE_AT[0] + 60, DRAG_SOURCE_AT[1] + 40
+        tx, ty = app.to_screen(*at)
+        desktop.xdo("mousemove", sx, sy)
+        desktop.xdo("mousedown", 1)
+        for i in range(1, 11):
+            desktop.xdo("mousemove", sx + (tx - sx) * i // 10, sy + (ty - sy) * i // 10)
+        desktop.xdo("sleep", 0.5)
+        desktop.xdo("mouseup", 1)
+        return _read_line(source.stdout.fileno(), "the drag to end")
+    finally:
+        end_process(source)

@@ -5,7 +5,8 @@ Usage: soak.py PATH/TO/mirandel [minutes] [seed]
 The program, built with AddressSanitizer and UndefinedBehaviorSanitizer, runs
 on its own Xvfb in a scratch folder. Each step is a click, right-click, drag,
 typed text, key, combo choice, language choice, Calculate, a film opened with
-Ctrl+O (a real one, or a file that is no film), or Quit and a new start. Every
+Ctrl+O or dropped from another program's window (a real one, or a file that
+is no film), or Quit and a new start. Every
 other run has a stand-in for ffprobe that takes longer than a step to answer
 (tests/film's film_stand_in_answers_slowly, built beside the program), and
 Quit comes while it reads. After every step: the window still answers a ping, no sanitizer has
@@ -307,9 +308,16 @@ class Soak:
         self.app.click(*CALCULATE, button=self.rng.choice([1, 1, 3]))
 
     def open_film(self):
-        """Ctrl+O, the film's path typed into the dialog and Return; with the slow
-        reader, sometimes Quit at once, while it reads."""
+        """A film dropped from another program's window, or opened with Ctrl+O, its
+        path typed into the dialog and Return; with the slow reader, sometimes Quit
+        at once, while it reads."""
         self.close_popups()
+        film = self.rng.choice(self.films)
+        if self.rng.random() < 0.5:
+            if harness.drop_file(self.desktop, self.app, film) != "dropped":
+                self.fault("the window refused a dropped film")
+            self.after_film()
+            return
         self.app.click(*FIELDS["ed_Laenge"])
         self.xdo("key", "ctrl+o")
         try:
@@ -319,8 +327,11 @@ class Soak:
         except AssertionError:
             return  # an over-busy machine: the next steps go on
         self.xdo("windowfocus", "--sync", dialog)
-        self.xdo("type", "--delay", 8, self.rng.choice(self.films))
+        self.xdo("type", "--delay", 8, film)
         self.xdo("key", "Return")
+        self.after_film()
+
+    def after_film(self):
         self.films_opened += 1
         if self.reads_slowly and self.rng.random() < 0.5:
             self.quits_while_reading += 1
@@ -394,7 +405,7 @@ class Soak:
 
     def report(self, seed):
         print(f"seed {seed}: {self.steps} steps in {self.runs} runs, {self.faults} faults; "
-              f"{self.films_opened} films opened, {self.quits_while_reading} quits while one "
+              f"{self.films_opened} films dropped or opened, {self.quits_while_reading} quits while one "
               f"was read")
         if not self.memory:
             return

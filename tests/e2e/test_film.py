@@ -9,11 +9,9 @@ import subprocess
 import tempfile
 
 import harness
-from harness import PYTHON, OpenboxDesktop, end_process, start_process, wait_for
+from harness import OpenboxDesktop, wait_for
 from test_calculate import BITRATE1, BITRATE2, COUNT1, COUNT2, DISC, EXTRAS, FILM, LENGTH
 
-SOURCE = os.path.join(harness.HERE, "drag_source.py")
-SOURCE_AT = (20, 20)  # where the other program's window lies, clear of Mirandel's
 FILLED = {"length": "3", "count1": "2", "bitrate1": "448", "count2": "1", "bitrate2": "192"}
 UNTOUCHED = {"length": "0", "count1": "0", "bitrate1": "0", "count2": "0", "bitrate2": "0"}
 
@@ -52,19 +50,7 @@ class FilmTest(harness.DesktopTest):
     def drag_from_elsewhere(self, app, path):
         """Drags the file from another program's window onto the window's background
         and lets go; "dropped" or "refused", as that program saw it."""
-        source = start_process([PYTHON, SOURCE, path, *map(str, SOURCE_AT)],
-                               env=self.desktop.client_env(), stdout=subprocess.PIPE)
-        self.addCleanup(end_process, source)
-        self.assertEqual(harness._read_line(source.stdout.fileno(), "the drag source"), "ready")
-        sx, sy = SOURCE_AT[0] + 60, SOURCE_AT[1] + 40
-        tx, ty = app.to_screen(20, 200)
-        self.desktop.xdo("mousemove", sx, sy)
-        self.desktop.xdo("mousedown", 1)
-        for i in range(1, 11):
-            self.desktop.xdo("mousemove", sx + (tx - sx) * i // 10, sy + (ty - sy) * i // 10)
-        self.desktop.xdo("sleep", 0.5)
-        self.desktop.xdo("mouseup", 1)
-        return harness._read_line(source.stdout.fileno(), "the drag to end")
+        return harness.drop_file(self.desktop, app, path)
 
     def open_with_ctrl_o(self, app, path):
         app.click(*LENGTH[:2])
