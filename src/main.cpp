@@ -262,11 +262,14 @@ void TForm1::lb_RechnenMouseDown() { Rechnen2->show(); }
 
 void TForm1::lb_RechnenMouseUp() {
     Rechnen2->hide();
-    const auto result = calculate(Calculator, cb_Medium->currentIndex(), Language);
+    const auto result = calculate(Calculator, cb_Medium->currentIndex());
     if (!result) return;
     lb_Speicher->setText(QString::fromLatin1(result->audioSpace));
     lb_Film->setText(QString::fromLatin1(result->filmSpace));
-    lb_Bitrate->setText(QString::fromLatin1(result->bitrate));
+    // An over-full disc is refused in words where a language is in force.
+    const QString refusal = refusalText(Language);
+    lb_Bitrate->setText(result->fits || refusal.isEmpty() ? QString::fromLatin1(result->bitrate)
+                                                          : refusal);
     const QColor colour = result->fits ? kClGray : kClRed;
     setColour(lb_Film, QPalette::Window, colour);
     setColour(lb_Bitrate, QPalette::Window, colour);

@@ -41,6 +41,7 @@ struct TextSet {
     const char* homePageHint;
     const char* trackCountHint;
     const char* bitrateBoxHint;
+    const char* refusal;  // in the bitrate field when the disc is over-full
 };
 
 const TextSet kGerman = {
@@ -77,6 +78,7 @@ const TextSet kGerman = {
     "Zur Mirandel-Homepage",
     "Geben Sie hier die Anzahl von Tonspuren einer bestimmten Bitrate an.",
     "Wählen Sie eine Bitrate oder geben Sie eine eigene ein.",
+    "Vergiss es...",
 };
 
 const TextSet kEnglish = {
@@ -109,7 +111,15 @@ const TextSet kEnglish = {
     "Visit the Mirandel homepage",
     "Choose the numer of tracks with the same bitrate.",
     "Choose a bitrate or enter your own.",
+    "Forget it...",
 };
+
+// 1 is German, 2 English; any other number is neither.
+const TextSet* textsOf(std::int32_t n) {
+    if (n == 1) return &kGerman;
+    if (n == 2) return &kEnglish;
+    return nullptr;
+}
 
 QString utf8Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
@@ -147,10 +157,11 @@ void applyHints(TForm1* f, const TextSet& t) {
 }
 
 // A shown refusal speaks the new language; numbers and colours stay.
-void translateRefusal(TForm1* f, std::int32_t n) {
-    const std::int32_t other = n == 1 ? 2 : 1;
-    if (f->lb_Bitrate->text() == QString::fromLatin1(refusalText(other))) {
-        f->lb_Bitrate->setText(QString::fromLatin1(refusalText(n)));
+void translateRefusal(TForm1* f, const TextSet& t) {
+    for (const TextSet* other : {&kGerman, &kEnglish}) {
+        if (other != &t && f->lb_Bitrate->text() == utf8Text(other->refusal)) {
+            f->lb_Bitrate->setText(utf8Text(t.refusal));
+        }
     }
 }
 
@@ -164,16 +175,22 @@ void applyFieldHints(TForm1* f, const TextSet& t) {
 }  // namespace
 
 void ApplyLanguage(std::int32_t n) {
-    if ((n != 1 && n != 2) || !Form1) return;
-    const TextSet& texts = n == 1 ? kGerman : kEnglish;
+    const TextSet* set = textsOf(n);
+    if (!set || !Form1) return;
+    const TextSet& texts = *set;
     TForm1* f = Form1;
-    f->Deutsch1->setChecked(n == 1);
-    f->English1->setChecked(n == 2);
+    f->Deutsch1->setChecked(set == &kGerman);
+    f->English1->setChecked(set == &kEnglish);
     applyCaptions(f, texts);
     applyHints(f, texts);
-    translateRefusal(f, n);
+    translateRefusal(f, texts);
     applyFieldHints(f, texts);
     emit f->languageApplied(n);
+}
+
+QString refusalText(std::int32_t n) {
+    const TextSet* t = textsOf(n);
+    return t ? utf8Text(t->refusal) : QString();
 }
 
 FilmDialogTexts filmDialogTexts() {

@@ -10,6 +10,10 @@
 // Leaves Language alone: the callers set it.
 void ApplyLanguage(std::int32_t n);
 
+// What the bitrate field says in place of a number when the disc is over-full,
+// in language n; empty for any other n, where the number stays.
+QString refusalText(std::int32_t n);
+
 // The title and the file filter of the dialog that opens a film, in the language
 // shown (German while none is applied).
 struct FilmDialogTexts {
