@@ -42,13 +42,16 @@ FormAccessibility::FormAccessibility(TForm1* form)
     f->Label2->setBuddy(f->lb_Speicher);
     f->Label10->setBuddy(f->lb_Bitrate);
 
+    // Each names the key that does the same.
     setAccessiblePress(
         f->lb_Rechnen, QAccessible::Button, [f] { f->lb_RechnenMouseUp(); },
-        QStringLiteral("Return"));
+        TForm1::keyName(&TForm1::lb_RechnenMouseUp));
     setAccessiblePress(
-        f->lb_Ende, QAccessible::Button, [f] { f->lb_EndeMouseUp(); }, QStringLiteral("Ctrl+Q"));
+        f->lb_Ende, QAccessible::Button, [f] { f->lb_EndeMouseUp(); },
+        TForm1::keyName(&TForm1::lb_EndeMouseUp));
     setAccessiblePress(
-        f->World, QAccessible::Link, [f] { f->WorldClick(); }, QStringLiteral("F1"));
+        f->World, QAccessible::Link, [f] { f->WorldClick(); },
+        TForm1::keyName(&TForm1::WorldClick));
 
     connect(f, &TForm1::languageApplied, this, &FormAccessibility::nameFor);
     connect(f, &TForm1::resultsShown, this, &FormAccessibility::announceResults);

@@ -12,8 +12,10 @@
 // (formaccessibility.h); how it looks is formlook.h.
 #pragma once
 
+#include <QKeyCombination>
 #include <QWidget>
 #include <cstdint>
+#include <span>
 
 #include "calculator.h"
 #include "film_probe.h"
@@ -61,6 +63,10 @@ signals:
     void filmRead(const QString& path, const FilmFacts& facts);
 
 public:
+    // The first of the window's keys that runs `handler`, as a screen reader
+    // names it: the key sequence's portable text. Empty when no key does.
+    static QString keyName(void (TForm1::*handler)());
+
     // The calculator fed by the fields; the point of the last press on the background.
     CalculatorState Calculator;
     std::int32_t DragStartX = 0;
@@ -70,6 +76,13 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // A key that acts anywhere in the window (bindKeys) and the handler it runs.
+    struct WindowKey {
+        QKeyCombination keys;
+        void (TForm1::*handler)();
+    };
+    static std::span<const WindowKey> windowKeys();
+
     void connectHandlers();
     void bindKeys();
     void prepareFields();
