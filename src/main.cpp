@@ -93,6 +93,10 @@ TForm1::~TForm1() {
     if (Form1 == this) Form1 = nullptr;
 }
 
+void TForm1::applyLanguage(std::int32_t n) {
+    if (putLanguageTexts(this, n)) emit languageApplied(n);
+}
+
 void TForm1::prepareFields() {
     for (QComboBox* box : {comb_bps1, comb_bps2}) {
         box->lineEdit()->setMaxLength(4);

@@ -37,6 +37,10 @@ public:
                     QWidget* parent = nullptr);
     ~TForm1() override;
 
+    // Puts the texts of language n on the window (sprachen.h) and tells the
+    // listeners; any other n changes nothing.
+    void applyLanguage(std::int32_t n);
+
 public slots:
     void Image1MouseMove(QMouseEvent* event);
     void Image1MouseDown(QMouseEvent* event);
@@ -54,7 +58,7 @@ public slots:
     void ed_Anz2Change();
 
 signals:
-    // ApplyLanguage put language n on the window.
+    // applyLanguage put language n on the window.
     void languageApplied(std::int32_t n);
     // A calculation wrote its results.
     void resultsShown();

@@ -225,17 +225,20 @@ void applyFieldHints(TForm1* f, const TextSet& t) {
 }  // namespace
 
 void ApplyLanguage(std::int32_t n) {
+    if (Form1) Form1->applyLanguage(n);
+}
+
+bool putLanguageTexts(TForm1* f, std::int32_t n) {
     const TextSet* set = textsOf(n);
-    if (!set || !Form1) return;
+    if (!set) return false;
     const TextSet& texts = *set;
-    TForm1* f = Form1;
     f->Deutsch1->setChecked(set == &kGerman);
     f->English1->setChecked(set == &kEnglish);
     applyCaptions(f, texts);
     applyHints(f, texts);
     translateRefusal(f, texts);
     applyFieldHints(f, texts);
-    emit f->languageApplied(n);
+    return true;
 }
 
 QString refusalText(std::int32_t n) {

@@ -13,11 +13,14 @@
 
 class TForm1;
 
-// Puts all captions and hints of language n (1 German, 2 English) on Form1,
-// translates a shown refusal text and tells the window's listeners
-// (TForm1::languageApplied); any other n changes nothing.
-// Leaves Language alone: the callers set it.
+// Puts language n (1 German, 2 English) on Form1 (TForm1::applyLanguage); any
+// other n changes nothing. Leaves Language alone: the callers set it.
 void ApplyLanguage(std::int32_t n);
+
+// Puts all captions and hints of language n on the form, marks n in its
+// language menu and translates a shown refusal text; any other n changes
+// nothing and gives false.
+bool putLanguageTexts(TForm1* form, std::int32_t n);
 
 // What the bitrate field says in place of a number when the disc is over-full,
 // in language n; empty for any other n, where the number stays.
