@@ -134,7 +134,7 @@ CalculatorState stateFrom(const Fields& f) {
 void BM_Calculate(benchmark::State& state) {
     const Fields& fields = kCalculations[state.range(0)];
     CalculatorState calculator = stateFrom(fields);
-    for (auto _ : state) benchmark::DoNotOptimize(calculate(calculator, fields.medium, 0));
+    for (auto _ : state) benchmark::DoNotOptimize(calculate(calculator, fields.medium));
 }
 BENCHMARK(BM_Calculate)->Arg(0)->Arg(1);
 
@@ -143,7 +143,7 @@ void BM_ReadFieldsAndCalculate(benchmark::State& state) {
     const Fields& fields = kCalculations[state.range(0)];
     for (auto _ : state) {
         CalculatorState calculator = stateFrom(fields);
-        benchmark::DoNotOptimize(calculate(calculator, fields.medium, 0));
+        benchmark::DoNotOptimize(calculate(calculator, fields.medium));
     }
 }
 BENCHMARK(BM_ReadFieldsAndCalculate)->Arg(0)->Arg(1);

@@ -1,7 +1,8 @@
 // A whole calculation from arbitrary field texts. The input is lines: the
-// first holds up to three control bytes (the disc of a first and of a second
-// calculation, each byte % 8 - 2, and the language, byte % 4); the next six
-// are the running time, extras, audio count 1, bitrate 1, count 2, bitrate 2.
+// first holds up to two control bytes (the disc of a first and of a second
+// calculation, each byte % 8 - 2; a third, which the seeds carry from when the
+// calculation took a language, is read by nothing); the next six are the
+// running time, extras, audio count 1, bitrate 1, count 2, bitrate 2.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -33,16 +34,11 @@ bool isNumberWithUnit(std::string_view text, std::string_view unit, int places) 
     return form != fuzz::TextForm::kMalformed;
 }
 
-void checkResult(const CalculationResult& r, std::int32_t language, std::int32_t seconds) {
+void checkResult(const CalculationResult& r, std::int32_t seconds) {
     FUZZ_CHECK(isNumberWithUnit(r.audioSpace, " MB", 1), "audio %s", quoted(r.audioSpace).c_str());
     FUZZ_CHECK(isNumberWithUnit(r.filmSpace, " MB", 1), "film %s", quoted(r.filmSpace).c_str());
     // The free bytes are never -0, so the film space's sign tells the fit.
     FUZZ_CHECK(r.fits == (r.filmSpace[0] != '-'), "film %s, fits %d", r.filmSpace.c_str(), r.fits);
-    if (!r.fits && !refusalText(language).empty()) {
-        FUZZ_CHECK(r.bitrate == refusalText(language), "over-full, language %d: %s", language,
-                   quoted(r.bitrate).c_str());
-        return;
-    }
     FUZZ_CHECK(isNumberWithUnit(r.bitrate, " kbps", 0), "bitrate %s", quoted(r.bitrate).c_str());
     if (r.fits && seconds > 0) {
         FUZZ_CHECK(r.bitrate[0] != '-', "fits, yet bitrate %s", r.bitrate.c_str());
@@ -67,7 +63,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     };
     const int firstMedium = controlByte(0, 2) % 8 - 2;
     const int secondMedium = controlByte(1, 2) % 8 - 2;
-    const std::int32_t language = controlByte(2, 1) % 4;
 
     CalculatorState state;
     updateFilmLength(state, lines[1]);
@@ -79,19 +74,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int32_t seconds =
         static_cast<std::int32_t>(static_cast<std::uint32_t>(state.FilmLength) * 60u);
 
-    const std::optional<CalculationResult> first = calculate(state, firstMedium, language);
+    const std::optional<CalculationResult> first = calculate(state, firstMedium);
     FUZZ_CHECK(first.has_value() == (state.FilmLength > 0), "running time %d, result %d",
                state.FilmLength, first.has_value());
     if (!first) return 0;
-    checkResult(*first, language, seconds);
+    checkResult(*first, seconds);
     FUZZ_CHECK(state.MediumSize == mediumCapacity(firstMedium) || mediumCapacity(firstMedium) == 0,
                "disc %d, but %Lg bytes kept", firstMedium, state.MediumSize);
 
     // An unknown disc keeps the one of the calculation before.
     const long double keptSize = state.MediumSize;
-    const std::optional<CalculationResult> second = calculate(state, secondMedium, language);
+    const std::optional<CalculationResult> second = calculate(state, secondMedium);
     FUZZ_CHECK(second.has_value(), "the second calculation gave nothing");
-    checkResult(*second, language, seconds);
+    checkResult(*second, seconds);
     if (mediumCapacity(secondMedium) == 0) {
         FUZZ_CHECK(state.MediumSize == keptSize && sameResult(*first, *second),
                    "unknown disc %d after disc %d changed the result", secondMedium, firstMedium);

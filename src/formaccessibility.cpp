@@ -8,62 +8,15 @@
 #include "main.h"
 #include "skin_accessibility.h"
 #include "skin_label.h"
+#include "sprachen.h"
 #include "up_down_arrows.h"
 
 namespace {
 
-// What a screen reader says for a field: its own words with its unit, the two
-// audio groups told apart. A field's label (its buddy) carries the same name,
-// since a screen reader prefers the label's name to the field's own.
-struct AccessibleNames {
-    const char* length;
-    const char* count1;
-    const char* bitrate1;
-    const char* count2;
-    const char* bitrate2;
-    const char* medium;
-    const char* features;
-    const char* homePage;
-    // What a read film filled in.
-    const char* firstGroup;
-    const char* secondGroup;
-    const char* nothingRead;
-};
-
-const AccessibleNames kGermanNames = {
-    "Länge in Minuten",
-    "Erste Audiogruppe: Anzahl der Spuren",
-    "Erste Audiogruppe: Bitrate in kbps",
-    "Zweite Audiogruppe: Anzahl der Spuren",
-    "Zweite Audiogruppe: Bitrate in kbps",
-    "Medientyp",
-    "Größe des Zusatzmaterials in MB",
-    "Mirandel-Homepage",
-    "Erste Audiogruppe",
-    "Zweite Audiogruppe",
-    "Nichts lesbar",
-};
-
-const AccessibleNames kEnglishNames = {
-    "Length in minutes",
-    "First audio group: number of tracks",
-    "First audio group: bitrate in kbps",
-    "Second audio group: number of tracks",
-    "Second audio group: bitrate in kbps",
-    "Media type",
-    "Size of features in MB",
-    "Mirandel homepage",
-    "First audio group",
-    "Second audio group",
-    "Nothing could be read",
-};
-
-const AccessibleNames& namesFor(std::int32_t language) {
-    return language == 2 ? kEnglishNames : kGermanNames;
-}
-
-void nameField(QWidget* field, const char* name) {
-    field->setAccessibleName(QString::fromUtf8(name));
+// A field's label (its buddy) carries the field's name, since a screen reader
+// prefers the label's name to the field's own.
+void nameField(QWidget* field, const QString& name) {
+    field->setAccessibleName(name);
     for (QLabel* label : field->parentWidget()->findChildren<QLabel*>()) {
         if (label->buddy() == field) label->setAccessibleName(field->accessibleName());
     }
@@ -89,13 +42,16 @@ FormAccessibility::FormAccessibility(TForm1* form)
     f->Label2->setBuddy(f->lb_Speicher);
     f->Label10->setBuddy(f->lb_Bitrate);
 
+    // Each names the key that does the same.
     setAccessiblePress(
         f->lb_Rechnen, QAccessible::Button, [f] { f->lb_RechnenMouseUp(); },
-        QStringLiteral("Return"));
+        TForm1::keyName(&TForm1::lb_RechnenMouseUp));
     setAccessiblePress(
-        f->lb_Ende, QAccessible::Button, [f] { f->lb_EndeMouseUp(); }, QStringLiteral("Ctrl+Q"));
+        f->lb_Ende, QAccessible::Button, [f] { f->lb_EndeMouseUp(); },
+        TForm1::keyName(&TForm1::lb_EndeMouseUp));
     setAccessiblePress(
-        f->World, QAccessible::Link, [f] { f->WorldClick(); }, QStringLiteral("F1"));
+        f->World, QAccessible::Link, [f] { f->WorldClick(); },
+        TForm1::keyName(&TForm1::WorldClick));
 
     connect(f, &TForm1::languageApplied, this, &FormAccessibility::nameFor);
     connect(f, &TForm1::resultsShown, this, &FormAccessibility::announceResults);
@@ -114,8 +70,9 @@ FormAccessibility::FormAccessibility(TForm1* form)
 }
 
 void FormAccessibility::nameFor(std::int32_t language) {
-    if (language != 1 && language != 2) return;
-    const AccessibleNames& t = namesFor(language);
+    const std::optional<AccessibleNames> names = accessibleNames(language);
+    if (!names) return;
+    const AccessibleNames& t = *names;
     TForm1* f = m_form;
     nameField(f->ed_Laenge, t.length);
     nameField(f->ed_Anz1, t.count1);
@@ -124,7 +81,7 @@ void FormAccessibility::nameFor(std::int32_t language) {
     nameField(f->comb_bps2, t.bitrate2);
     nameField(f->cb_Medium, t.medium);
     nameField(f->ed_Menu, t.features);
-    f->World->setAccessibleName(QString::fromUtf8(t.homePage));
+    f->World->setAccessibleName(t.homePage);
     nameDiscType();
     describeByHints(f);
 }
@@ -147,22 +104,6 @@ void FormAccessibility::announceResults() {
                                  f->Label2->text() + u' ' + f->lb_Speicher->text(),
                                  f->Label10->text() + u' ' + f->lb_Bitrate->text()};
     m_announcer->announce(f->GroupBox6->title(), results.join(QLatin1String(", ")));
-}
-
-QStringList filmReadWords(const TForm1* f, const FilmFacts& facts) {
-    const AccessibleNames& t = namesFor(Language);
-    QStringList filled;
-    if (facts.minutes) filled << f->ed_Laenge->accessibleName() + u' ' + f->ed_Laenge->text();
-    if (facts.audio) {
-        const auto group = [](const char* name, const QLineEdit* count, const QComboBox* kbps) {
-            return QString::fromUtf8(name) + QLatin1String(": ") + count->text() +
-                   QString::fromUtf8(" × ") + kbps->currentText() + QLatin1String(" kbps");
-        };
-        filled << group(t.firstGroup, f->ed_Anz1, f->comb_bps1)
-               << group(t.secondGroup, f->ed_Anz2, f->comb_bps2);
-    }
-    if (filled.isEmpty()) filled << QString::fromUtf8(t.nothingRead);
-    return filled;
 }
 
 // The film's name, then what it filled in.

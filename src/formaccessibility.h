@@ -2,12 +2,11 @@
 // names in the language shown, which label belongs to which field, what is only
 // decoration, what Calculate, Quit and the globe do when pressed, and the
 // announcements of results, stepped counts, the disc chosen by key and what a
-// film told. It
-// follows the window's signals; the window does not call it.
+// film told. It follows the window's signals; the window does not call it. Its
+// words are the language's (sprachen.h).
 #pragma once
 
 #include <QObject>
-#include <QStringList>
 #include <cstdint>
 
 #include "film_probe.h"
@@ -15,10 +14,6 @@
 class Announcer;
 class QWidget;
 class TForm1;
-
-// What a read film filled in, one part a line, as the fields show it now, or
-// that nothing could be read: the words a screen reader hears, in the language shown.
-QStringList filmReadWords(const TForm1* form, const FilmFacts& facts);
 
 class FormAccessibility : public QObject {
     Q_OBJECT

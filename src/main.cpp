@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -92,6 +93,10 @@ TForm1::~TForm1() {
     if (Form1 == this) Form1 = nullptr;
 }
 
+void TForm1::applyLanguage(std::int32_t n) {
+    if (putLanguageTexts(this, n)) emit languageApplied(n);
+}
+
 void TForm1::prepareFields() {
     for (QComboBox* box : {comb_bps1, comb_bps2}) {
         box->lineEdit()->setMaxLength(4);
@@ -142,14 +147,32 @@ void TForm1::connectHandlers() {
 
 // The keyboard's way to what only the mouse reached. None of these keys does
 // anything in a field.
+std::span<const TForm1::WindowKey> TForm1::windowKeys() {
+    static const WindowKey keys[] = {
+        {QKeyCombination(Qt::Key_Return), &TForm1::lb_RechnenMouseUp},
+        {QKeyCombination(Qt::Key_Enter), &TForm1::lb_RechnenMouseUp},
+        {Qt::CTRL | Qt::Key_Q, &TForm1::lb_EndeMouseUp},
+        {QKeyCombination(Qt::Key_F10), &TForm1::openLanguageMenu},
+        {QKeyCombination(Qt::Key_F1), &TForm1::WorldClick},
+        {Qt::CTRL | Qt::Key_O, &TForm1::openFilm},
+    };
+    return keys;
+}
+
+QString TForm1::keyName(void (TForm1::*handler)()) {
+    for (const WindowKey& key : windowKeys()) {
+        if (key.handler == handler)
+            return QKeySequence(key.keys).toString(QKeySequence::PortableText);
+    }
+    return {};
+}
+
 void TForm1::bindKeys() {
     auto* keys = new WindowKeys(this);
-    keys->bind(QKeyCombination(Qt::Key_Return), [this] { lb_RechnenMouseUp(); });
-    keys->bind(QKeyCombination(Qt::Key_Enter), [this] { lb_RechnenMouseUp(); });
-    keys->bind(Qt::CTRL | Qt::Key_Q, [this] { lb_EndeMouseUp(); });
-    keys->bind(QKeyCombination(Qt::Key_F10), [this] { openLanguageMenu(); });
-    keys->bind(QKeyCombination(Qt::Key_F1), [this] { WorldClick(); });
-    if (!m_ffprobe.isEmpty()) keys->bind(Qt::CTRL | Qt::Key_O, [this] { openFilm(); });
+    for (const WindowKey& key : windowKeys()) {
+        if (key.handler == &TForm1::openFilm && m_ffprobe.isEmpty()) continue;  // no film to open
+        keys->bind(key.keys, [this, handler = key.handler] { (this->*handler)(); });
+    }
 }
 
 // The keyboard's and the screen reader's way to what a drop does.
@@ -262,11 +285,14 @@ void TForm1::lb_RechnenMouseDown() { Rechnen2->show(); }
 
 void TForm1::lb_RechnenMouseUp() {
     Rechnen2->hide();
-    const auto result = calculate(Calculator, cb_Medium->currentIndex(), Language);
+    const auto result = calculate(Calculator, cb_Medium->currentIndex());
     if (!result) return;
     lb_Speicher->setText(QString::fromLatin1(result->audioSpace));
     lb_Film->setText(QString::fromLatin1(result->filmSpace));
-    lb_Bitrate->setText(QString::fromLatin1(result->bitrate));
+    // An over-full disc is refused in words where a language is in force.
+    const QString refusal = refusalText(Language);
+    lb_Bitrate->setText(result->fits || refusal.isEmpty() ? QString::fromLatin1(result->bitrate)
+                                                          : refusal);
     const QColor colour = result->fits ? kClGray : kClRed;
     setColour(lb_Film, QPalette::Window, colour);
     setColour(lb_Bitrate, QPalette::Window, colour);

@@ -12,8 +12,10 @@
 // (formaccessibility.h); how it looks is formlook.h.
 #pragma once
 
+#include <QKeyCombination>
 #include <QWidget>
 #include <cstdint>
+#include <span>
 
 #include "calculator.h"
 #include "film_probe.h"
@@ -35,6 +37,10 @@ public:
                     QWidget* parent = nullptr);
     ~TForm1() override;
 
+    // Puts the texts of language n on the window (sprachen.h) and tells the
+    // listeners; any other n changes nothing.
+    void applyLanguage(std::int32_t n);
+
 public slots:
     void Image1MouseMove(QMouseEvent* event);
     void Image1MouseDown(QMouseEvent* event);
@@ -52,7 +58,7 @@ public slots:
     void ed_Anz2Change();
 
 signals:
-    // ApplyLanguage put language n on the window.
+    // applyLanguage put language n on the window.
     void languageApplied(std::int32_t n);
     // A calculation wrote its results.
     void resultsShown();
@@ -61,6 +67,10 @@ signals:
     void filmRead(const QString& path, const FilmFacts& facts);
 
 public:
+    // The first of the window's keys that runs `handler`, as a screen reader
+    // names it: the key sequence's portable text. Empty when no key does.
+    static QString keyName(void (TForm1::*handler)());
+
     // The calculator fed by the fields; the point of the last press on the background.
     CalculatorState Calculator;
     std::int32_t DragStartX = 0;
@@ -70,6 +80,13 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // A key that acts anywhere in the window (bindKeys) and the handler it runs.
+    struct WindowKey {
+        QKeyCombination keys;
+        void (TForm1::*handler)();
+    };
+    static std::span<const WindowKey> windowKeys();
+
     void connectHandlers();
     void bindKeys();
     void prepareFields();

@@ -41,6 +41,24 @@ struct TextSet {
     const char* homePageHint;
     const char* trackCountHint;
     const char* bitrateBoxHint;
+    const char* refusal;  // in the bitrate field when the disc is over-full
+    // What a screen reader says for a field: its own words with its unit, the
+    // two audio groups told apart.
+    const char* lengthName;
+    const char* count1Name;
+    const char* bitrate1Name;
+    const char* count2Name;
+    const char* bitrate2Name;
+    const char* mediumName;
+    const char* featuresName;
+    const char* homePageName;
+    // What a read film filled in.
+    const char* firstGroup;
+    const char* secondGroup;
+    const char* nothingRead;
+    // The dialog that opens a film; %1 is its file patterns.
+    const char* filmDialogTitle;
+    const char* filmDialogFilter;
 };
 
 const TextSet kGerman = {
@@ -77,6 +95,20 @@ const TextSet kGerman = {
     "Zur Mirandel-Homepage",
     "Geben Sie hier die Anzahl von Tonspuren einer bestimmten Bitrate an.",
     "Wählen Sie eine Bitrate oder geben Sie eine eigene ein.",
+    "Vergiss es...",
+    "Länge in Minuten",
+    "Erste Audiogruppe: Anzahl der Spuren",
+    "Erste Audiogruppe: Bitrate in kbps",
+    "Zweite Audiogruppe: Anzahl der Spuren",
+    "Zweite Audiogruppe: Bitrate in kbps",
+    "Medientyp",
+    "Größe des Zusatzmaterials in MB",
+    "Mirandel-Homepage",
+    "Erste Audiogruppe",
+    "Zweite Audiogruppe",
+    "Nichts lesbar",
+    "Film öffnen",
+    "Filme (%1);;Alle Dateien (*)",
 };
 
 const TextSet kEnglish = {
@@ -109,7 +141,35 @@ const TextSet kEnglish = {
     "Visit the Mirandel homepage",
     "Choose the numer of tracks with the same bitrate.",
     "Choose a bitrate or enter your own.",
+    "Forget it...",
+    "Length in minutes",
+    "First audio group: number of tracks",
+    "First audio group: bitrate in kbps",
+    "Second audio group: number of tracks",
+    "Second audio group: bitrate in kbps",
+    "Media type",
+    "Size of features in MB",
+    "Mirandel homepage",
+    "First audio group",
+    "Second audio group",
+    "Nothing could be read",
+    "Open a film",
+    "Films (%1);;All files (*)",
 };
+
+// 1 is German, 2 English; any other number is neither.
+const TextSet* textsOf(std::int32_t n) {
+    if (n == 1) return &kGerman;
+    if (n == 2) return &kEnglish;
+    return nullptr;
+}
+
+// What is said while language n is in force: with neither, the designed texts
+// are shown, and they are German.
+const TextSet& textsInForce(std::int32_t n) {
+    const TextSet* t = textsOf(n);
+    return t ? *t : kGerman;
+}
 
 QString utf8Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
@@ -147,10 +207,11 @@ void applyHints(TForm1* f, const TextSet& t) {
 }
 
 // A shown refusal speaks the new language; numbers and colours stay.
-void translateRefusal(TForm1* f, std::int32_t n) {
-    const std::int32_t other = n == 1 ? 2 : 1;
-    if (f->lb_Bitrate->text() == QString::fromLatin1(refusalText(other))) {
-        f->lb_Bitrate->setText(QString::fromLatin1(refusalText(n)));
+void translateRefusal(TForm1* f, const TextSet& t) {
+    for (const TextSet* other : {&kGerman, &kEnglish}) {
+        if (other != &t && f->lb_Bitrate->text() == utf8Text(other->refusal)) {
+            f->lb_Bitrate->setText(utf8Text(t.refusal));
+        }
     }
 }
 
@@ -164,24 +225,54 @@ void applyFieldHints(TForm1* f, const TextSet& t) {
 }  // namespace
 
 void ApplyLanguage(std::int32_t n) {
-    if ((n != 1 && n != 2) || !Form1) return;
-    const TextSet& texts = n == 1 ? kGerman : kEnglish;
-    TForm1* f = Form1;
-    f->Deutsch1->setChecked(n == 1);
-    f->English1->setChecked(n == 2);
+    if (Form1) Form1->applyLanguage(n);
+}
+
+bool putLanguageTexts(TForm1* f, std::int32_t n) {
+    const TextSet* set = textsOf(n);
+    if (!set) return false;
+    const TextSet& texts = *set;
+    f->Deutsch1->setChecked(set == &kGerman);
+    f->English1->setChecked(set == &kEnglish);
     applyCaptions(f, texts);
     applyHints(f, texts);
-    translateRefusal(f, n);
+    translateRefusal(f, texts);
     applyFieldHints(f, texts);
-    emit f->languageApplied(n);
+    return true;
+}
+
+QString refusalText(std::int32_t n) {
+    const TextSet* t = textsOf(n);
+    return t ? utf8Text(t->refusal) : QString();
+}
+
+std::optional<AccessibleNames> accessibleNames(std::int32_t n) {
+    const TextSet* t = textsOf(n);
+    if (!t) return std::nullopt;
+    return AccessibleNames{utf8Text(t->lengthName),   utf8Text(t->count1Name),
+                           utf8Text(t->bitrate1Name), utf8Text(t->count2Name),
+                           utf8Text(t->bitrate2Name), utf8Text(t->mediumName),
+                           utf8Text(t->featuresName), utf8Text(t->homePageName)};
+}
+
+QStringList filmReadWords(const TForm1* f, const FilmFacts& facts) {
+    const TextSet& t = textsInForce(Language);
+    QStringList filled;
+    if (facts.minutes) filled << f->ed_Laenge->accessibleName() + u' ' + f->ed_Laenge->text();
+    if (facts.audio) {
+        const auto group = [](const char* name, const QLineEdit* count, const QComboBox* kbps) {
+            return utf8Text(name) + QLatin1String(": ") + count->text() + QString::fromUtf8(" × ") +
+                   kbps->currentText() + QLatin1String(" kbps");
+        };
+        filled << group(t.firstGroup, f->ed_Anz1, f->comb_bps1)
+               << group(t.secondGroup, f->ed_Anz2, f->comb_bps2);
+    }
+    if (filled.isEmpty()) filled << utf8Text(t.nothingRead);
+    return filled;
 }
 
 FilmDialogTexts filmDialogTexts() {
+    const TextSet& t = textsInForce(Language);
     // The containers ffprobe is let read.
-    const QString patterns = '(' + filmFilePatterns() + ')';
-    if (Language == 2)
-        return {QStringLiteral("Open a film"),
-                "Films " + patterns + QStringLiteral(";;All files (*)")};
-    return {QStringLiteral("Film öffnen"),
-            "Filme " + patterns + QStringLiteral(";;Alle Dateien (*)")};
+    return {utf8Text(t.filmDialogTitle), utf8Text(t.filmDialogFilter).arg(filmFilePatterns())};
 }

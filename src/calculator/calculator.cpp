@@ -49,14 +49,7 @@ long double mediumCapacity(int mediumIndex) {
     return kMediumBytes[static_cast<std::size_t>(mediumIndex)];
 }
 
-std::string_view refusalText(std::int32_t language) {
-    if (language == 1) return "Vergiss es...";
-    if (language == 2) return "Forget it...";
-    return {};
-}
-
-std::optional<CalculationResult> calculate(CalculatorState& state, int mediumIndex,
-                                           std::int32_t language) {
+std::optional<CalculationResult> calculate(CalculatorState& state, int mediumIndex) {
     // Without a running time there is nothing to spread the video over.
     if (state.FilmLength <= 0) return std::nullopt;
     // The running time in seconds.
@@ -80,8 +73,7 @@ std::optional<CalculationResult> calculate(CalculatorState& state, int mediumInd
     const long double Bitrate = FreeBytes * 8 / 1024 / S;
     result.bitrate = FixedText(Bitrate, 0) + " kbps";
     // Over-full or not: an exactly full disc still fits, and the test is on the
-    // bytes, not the texts. An over-full disc gets the refusal instead of a bitrate.
+    // bytes, not the texts.
     result.fits = FreeBytes >= 0;
-    if (!result.fits && !refusalText(language).empty()) result.bitrate = refusalText(language);
     return result;
 }

@@ -26,18 +26,13 @@ void updateAudioRate2(CalculatorState& state, std::string_view countText,
 struct CalculationResult {
     std::string audioSpace;  // for lb_Speicher
     std::string filmSpace;   // for lb_Film
-    std::string bitrate;     // for lb_Bitrate
+    std::string bitrate;     // for lb_Bitrate, unless the window refuses an over-full disc
     bool fits;               // false: the disc is over-full, shown in red
 };
 
 // Disc capacities in bytes, by the index of the disc list; 0 for no such disc.
 long double mediumCapacity(int mediumIndex);
 
-// What the bitrate field says instead of a number when the disc is over-full:
-// empty for a language other than 1 (German) or 2 (English).
-std::string_view refusalText(std::int32_t language);
-
 // Runs the calculation for the disc at mediumIndex; nothing when there is no
 // running time to spread the video over.
-std::optional<CalculationResult> calculate(CalculatorState& state, int mediumIndex,
-                                           std::int32_t language);
+std::optional<CalculationResult> calculate(CalculatorState& state, int mediumIndex);

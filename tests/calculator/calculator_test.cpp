@@ -29,7 +29,6 @@ struct CalculationCase {
     const char* name;
     Fields fields;
     int medium;
-    int language;
     CalculationResult expected;
 };
 
@@ -40,7 +39,7 @@ class CalculationCases : public testing::TestWithParam<CalculationCase> {};
 TEST_P(CalculationCases, GivesTextsAndFit) {
     const CalculationCase& c = GetParam();
     CalculatorState state = stateFrom(c.fields);
-    const auto result = calculate(state, c.medium, c.language);
+    const auto result = calculate(state, c.medium);
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(result->audioSpace, c.expected.audioSpace);
     EXPECT_EQ(result->filmSpace, c.expected.filmSpace);
@@ -54,86 +53,62 @@ INSTANTIATE_TEST_SUITE_P(
         CalculationCase{"WorkedExample",
                         {"90", "1", "448"},
                         kDvd,
-                        1,
                         {"295.3 MB", "4179.6 MB", "6341 kbps", true}},
         CalculationCase{"HexRunningTime",
                         {"$5A", "1", "448"},
                         kDvd,
-                        1,
                         {"295.3 MB", "4179.6 MB", "6341 kbps", true}},
         CalculationCase{"BitrateKeepsEighths",
                         {"90", "1", "225"},
                         kDvd,
-                        1,
                         {"148.3 MB", "4326.6 MB", "6564 kbps", true}},
         CalculationCase{"TwoGroupsAndExtras",
                         {"120", "1", "448", "2", "224", "200"},
                         kDvd,
-                        2,
                         {"787.5 MB", "3487.4 MB", "3968 kbps", true}},
-        CalculationCase{"NoAudio", {"80"}, kCd700, 1, {"0.0 MB", "700.0 MB", "1195 kbps", true}},
-        CalculationCase{"Cd800", {"100"}, kCd800, 1, {"0.0 MB", "800.0 MB", "1092 kbps", true}},
+        CalculationCase{"NoAudio", {"80"}, kCd700, {"0.0 MB", "700.0 MB", "1195 kbps", true}},
+        CalculationCase{"Cd800", {"100"}, kCd800, {"0.0 MB", "800.0 MB", "1092 kbps", true}},
         CalculationCase{"ExactlyFullFits",
                         {"80", "0", "0", "0", "0", "700"},
                         kCd700,
-                        1,
                         {"0.0 MB", "0.0 MB", "0 kbps", true}},
-        CalculationCase{"OverFullGerman",
+        // Over-full: the bitrate stays a number, the window puts its refusal in its place.
+        CalculationCase{"OverFull",
                         {"90", "2", "1536"},
                         kCd650,
-                        1,
-                        {"2025.0 MB", "-1375.0 MB", "Vergiss es...", false}},
-        CalculationCase{"OverFullEnglish",
-                        {"90", "2", "1536"},
-                        kCd650,
-                        2,
-                        {"2025.0 MB", "-1375.0 MB", "Forget it...", false}},
-        CalculationCase{"OverFullNoLanguage",
-                        {"90", "2", "1536"},
-                        kCd650,
-                        0,
                         {"2025.0 MB", "-1375.0 MB", "-2086 kbps", false}},
         CalculationCase{"OneMBTooMuch",
                         {"80", "0", "0", "0", "0", "701"},
                         kCd700,
-                        1,
-                        {"0.0 MB", "-1.0 MB", "Vergiss es...", false}},
-        CalculationCase{"OneMBTooMuchNoLanguage",
-                        {"80", "0", "0", "0", "0", "701"},
-                        kCd700,
-                        3,
                         {"0.0 MB", "-1.0 MB", "-2 kbps", false}},
         // A sliver over: the text rounds to -0.0 but the bytes say it does not fit.
         CalculationCase{"SliverOverIsRed",
                         {"80", "0", "0", "0", "0", "700.00001"},
                         kCd700,
-                        0,
                         {"0.0 MB", "-0.0 MB", "-0 kbps", false}},
         CalculationCase{"HugeExtras",
                         {"90", "0", "0", "0", "0", "9e99"},
                         kDvd,
-                        2,
-                        {"0.0 MB", "-9.0E+0099 MB", "Forget it...", false}},
+                        {"0.0 MB", "-9.0E+0099 MB", "-1.4E+0100 kbps", false}},
         CalculationCase{"NegativeBitrateEnlargesFreeSpace",
                         {"80", "1", "-384"},
                         kCd700,
-                        1,
                         {"-225.0 MB", "925.0 MB", "1579 kbps", true}}),
     [](const testing::TestParamInfo<CalculationCase>& info) { return info.param.name; });
 
 TEST(Calculate, StopsWithoutPositiveRunningTime) {
     for (const char* length : {"0", "", "-90", "abc", "-"}) {
         CalculatorState state = stateFrom({length, "1", "448"});
-        EXPECT_FALSE(calculate(state, kDvd, 1).has_value()) << length;
+        EXPECT_FALSE(calculate(state, kDvd).has_value()) << length;
         EXPECT_EQ(state.MediumSize, 0) << "nothing is touched";
     }
 }
 
 TEST(Calculate, RemembersDiscAndKeepsItForUnknownIndex) {
     CalculatorState state = stateFrom({"80"});
-    ASSERT_TRUE(calculate(state, kCd700, 1));
+    ASSERT_TRUE(calculate(state, kCd700));
     EXPECT_EQ(state.MediumSize, 734003200.0L);
-    const auto result = calculate(state, 7, 1);
+    const auto result = calculate(state, 7);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->filmSpace, "700.0 MB");
 }
@@ -145,7 +120,7 @@ TEST(Calculate, AudioRatesWrapLikeThirtyTwoBitProducts) {
     updateAudioRate2(state, "65536", "65536");  // only reachable outside the window
     EXPECT_EQ(state.AudioRate2, 0);
     updateFilmLength(state, "1073741824");  // 60 × that wraps to 0 seconds
-    EXPECT_TRUE(calculate(state, kDvd, 1).has_value());
+    EXPECT_TRUE(calculate(state, kDvd).has_value());
 }
 
 }  // namespace

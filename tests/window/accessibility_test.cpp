@@ -272,6 +272,26 @@ private slots:
         }
     }
 
+    // What a screen reader names as the key of each press: the key that does the same.
+    void pressesNameTheirKeys_data() {
+        QTest::addColumn<QString>("widget");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("Calculate") << "lb_Rechnen"
+                                   << "Return";
+        QTest::newRow("Quit") << "lb_Ende"
+                              << "Ctrl+Q";
+        QTest::newRow("globe") << "World"
+                               << "F1";
+    }
+    void pressesNameTheirKeys() {
+        QFETCH(QString, widget);
+        QFETCH(QString, key);
+        QAccessibleInterface* iface = accessible(m_form->findChild<QWidget*>(widget));
+        QCOMPARE(iface->actionInterface()->keyBindingsForAction(
+                     QAccessibleActionInterface::pressAction()),
+                 QStringList{key});
+    }
+
     void calculateAndQuitArePushButtons() {
         QAccessibleInterface* calculate = accessible(m_form->lb_Rechnen);
         QCOMPARE(calculate->role(), QAccessible::Button);

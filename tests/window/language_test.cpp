@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QTest>
 
+#include "containers.h"
 #include "errorbox.h"
 #include "form_fixture.h"
 #include "keyed_picture.h"
@@ -175,6 +176,29 @@ private slots:
         const QString number = form->lb_Bitrate->text();
         form->English1->trigger();
         QCOMPARE(form->lb_Bitrate->text(), number);
+    }
+
+    // The dialog that opens a film speaks the language in force, German with none.
+    void filmDialogFollowsTheLanguage_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("filter");
+        const QString films = '(' + filmFilePatterns() + ')';
+        const QString de = QString::fromUtf8("Film öffnen"), en = "Open a film";
+        const QString deFilter = "Filme " + films + ";;Alle Dateien (*)";
+        QTest::newRow("German") << 1 << de << deFilter;
+        QTest::newRow("English") << 2 << en << "Films " + films + ";;All files (*)";
+        QTest::newRow("none") << 0 << de << deFilter;
+        QTest::newRow("three") << 3 << de << deFilter;
+    }
+    void filmDialogFollowsTheLanguage() {
+        QFETCH(int, language);
+        QFETCH(QString, title);
+        QFETCH(QString, filter);
+        Language = language;
+        const FilmDialogTexts texts = filmDialogTexts();
+        QCOMPARE(texts.title, title);
+        QCOMPARE(texts.filter, filter);
     }
 
     void otherNumbersChangeNothing() {
