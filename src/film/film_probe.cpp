@@ -58,13 +58,12 @@ std::optional<int> minutesFromSeconds(std::string_view text) {
     return static_cast<int>(minutes);
 }
 
-// A whole number's text in thousands, rounded to the nearest and saturating;
-// nothing when the text is not all digits.
-std::optional<std::int64_t> thousandsFromText(std::string_view text) {
+// A text of digits alone as a number, saturating; nothing for any other text.
+std::optional<std::int64_t> wholeFromText(std::string_view text) {
     std::size_t length = 0;
     const std::int64_t value = leadingNumber(text, length);
     if (length == 0 || length != text.size()) return std::nullopt;
-    return (value + 500) / 1000;
+    return value;
 }
 
 // A non-negative decimal as ffprobe writes times, "0.021333".
@@ -110,7 +109,8 @@ std::int64_t statedKbps(const QJsonObject& stream) {
     std::optional<std::string> bitRate = scalarText(stream, QStringLiteral("bit_rate"));
     if (!bitRate || *bitRate == "N/A") bitRate = bpsTag(stream);
     if (!bitRate) return 0;
-    return thousandsFromText(*bitRate).value_or(0);
+    // Bits per second in kbps, rounded to the nearest.
+    return (wholeFromText(*bitRate).value_or(0) + 500) / 1000;
 }
 
 // The tracks' rates in the two groups of the window.
@@ -164,7 +164,7 @@ std::optional<QJsonObject> jsonObject(std::string_view answer) {
 
 // The options before and after what is asked for, the same for every reading.
 std::vector<std::string> reading(const std::string& absolutePath,
-                                 std::initializer_list<std::string> asked) {
+                                 const std::vector<std::string>& asked) {
     std::vector<std::string> arguments = {
         // Nothing but the answer on standard output.
         "-v",
@@ -178,7 +178,7 @@ std::vector<std::string> reading(const std::string& absolutePath,
         "-select_streams",
         "a",
     };
-    arguments.insert(arguments.end(), asked);
+    arguments.insert(arguments.end(), asked.begin(), asked.end());
     // With the protocol named, no name is taken as an option, a URL or another protocol.
     arguments.insert(arguments.end(), {"-i", "file:" + absolutePath});
     return arguments;
@@ -234,13 +234,10 @@ std::string packetIntervals(std::optional<double> seconds) {
 
 std::vector<std::string> ffprobePacketArguments(const std::string& absolutePath,
                                                 const std::string& intervals) {
-    if (intervals.empty()) {
-        return reading(absolutePath, {"-show_entries", "packet=stream_index,size,duration_time",
-                                      "-of", "json=compact=1"});
-    }
-    return reading(absolutePath,
-                   {"-read_intervals", intervals, "-show_entries",
-                    "packet=stream_index,size,duration_time", "-of", "json=compact=1"});
+    std::vector<std::string> asked = {"-show_entries", "packet=stream_index,size,duration_time",
+                                      "-of", "json=compact=1"};
+    if (!intervals.empty()) asked.insert(asked.begin(), {"-read_intervals", intervals});
+    return reading(absolutePath, asked);
 }
 
 std::map<int, std::int64_t> readPacketAnswer(std::string_view answer) {
@@ -257,12 +254,11 @@ std::map<int, std::int64_t> readPacketAnswer(std::string_view answer) {
         const auto size = scalarText(packet, QStringLiteral("size"));
         const auto duration = scalarText(packet, QStringLiteral("duration_time"));
         if (!index.isDouble() || !size || !duration) continue;
-        std::size_t length = 0;
-        const std::int64_t bytes = leadingNumber(*size, length);
+        const std::optional<std::int64_t> bytes = wholeFromText(*size);
         const std::optional<double> seconds = secondsFromText(*duration);
-        if (length == 0 || length != size->size() || !seconds) continue;
+        if (!bytes || !seconds) continue;
         Sum& sum = sums[index.toInt(-1)];
-        sum.bytes = std::min(sum.bytes + bytes, kSaturated);
+        sum.bytes = std::min(sum.bytes + *bytes, kSaturated);
         sum.seconds += *seconds;
     }
     std::map<int, std::int64_t> kbps;
