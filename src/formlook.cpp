@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "colours_and_fonts.h"
-#include "main.h"
 #include "see_through_mask.h"
+#include "ui_main.h"
 
 namespace {
 
@@ -32,25 +32,25 @@ QPoint openingPlace(QPoint designed, QSize size) {
 
 }  // namespace
 
-void applyFormLook(TForm1* form) {
-    form->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+void applyFormLook(QWidget* window, const Ui::TForm1& form) {
+    window->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     // Its size is the skin's: the desktop offers neither maximising nor resizing.
-    form->setFixedSize(form->size());
+    window->setFixedSize(window->size());
     // An alpha window leaves its own colour unpainted, so wherever windows are
     // composed (Wayland, XWayland, an X11 compositing manager) the see-through
     // pixels are clear; a bare X server ignores alpha and cuts by the mask. Only
     // possible before the native window exists.
-    form->setAttribute(Qt::WA_TranslucentBackground);
+    window->setAttribute(Qt::WA_TranslucentBackground);
     // A Wayland compositor places the window itself and ignores this.
-    form->move(openingPlace(QPoint(277, 145), form->size()));
-    setColour(form, QPalette::Window, kClMedGray);
-    form->setAutoFillBackground(true);
-    form->setFont(pixelFont(11));
+    window->move(openingPlace(QPoint(277, 145), window->size()));
+    setColour(window, QPalette::Window, kClMedGray);
+    window->setAutoFillBackground(true);
+    window->setFont(pixelFont(11));
 
-    styleCaption(form->Label8, pixelFont(27, true, true), kClBlack);
-    styleCaption(form->Label9, pixelFont(13, true, true), kClBlack);
-    styleCaption(form->lb_Rechnen, pixelFont(17, true), kClWhite);
-    styleCaption(form->lb_Ende, pixelFont(17, true), kClWhite);
+    styleCaption(form.Label8, pixelFont(27, true, true), kClBlack);
+    styleCaption(form.Label9, pixelFont(13, true, true), kClBlack);
+    styleCaption(form.lb_Rechnen, pixelFont(17, true), kClWhite);
+    styleCaption(form.lb_Ende, pixelFont(17, true), kClWhite);
 }
 
 void updateSeeThrough(QWidget* window) { applySeeThroughMask(window, kClMedGray); }

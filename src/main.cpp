@@ -25,17 +25,16 @@
 #include "film_reader.h"
 #include "formaccessibility.h"
 #include "formlook.h"
+#include "formtexts.h"
 #include "keyed_picture.h"
 #include "list_follows_text.h"
 #include "passing_hint.h"
 #include "skin_label.h"
-#include "sprachen.h"
 #include "up_down_arrows.h"
 #include "whole_characters.h"
 #include "window_keys.h"
 
 TForm1* Form1 = nullptr;
-std::int32_t Language = 0;
 const char* const kHomePage = "http://www.orlevin.de/dvd/mirandel.html";
 
 namespace {
@@ -78,11 +77,11 @@ TForm1::TForm1(const QString& settingsPath, QWidget* parent)
     }
     // Group boxes lie above the window's pictures and labels, whatever their order.
     for (QGroupBox* box : findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly)) box->raise();
-    applyFormLook(this);
+    applyFormLook(this, *this);
     connectHandlers();
     bindKeys();
     prepareFields();
-    new FormAccessibility(this);
+    attachAccessibility();
     FormCreate();
 }
 
@@ -93,8 +92,18 @@ TForm1::~TForm1() {
     if (Form1 == this) Form1 = nullptr;
 }
 
+void ApplyLanguage(std::int32_t n) {
+    if (Form1) Form1->applyLanguage(n);
+}
+
+// What the window shows is the language in force: the refusal, the film's words
+// and the film dialog follow it, and Quit keeps it.
 void TForm1::applyLanguage(std::int32_t n) {
-    if (putLanguageTexts(this, n)) emit languageApplied(n);
+    const std::optional<TextSet> set = textSetOf(n);
+    if (!set) return;
+    Language = n;
+    putLanguageTexts(*this, *set);
+    emit languageApplied(n);
 }
 
 void TForm1::prepareFields() {
@@ -143,6 +152,20 @@ void TForm1::connectHandlers() {
     // the window takes no drop.
     if (!m_ffprobe.isEmpty())
         connect(new FileDrops(this), &FileDrops::dropped, this, &TForm1::readFilm);
+}
+
+// What a screen reader learns of the window follows its signals; its presses
+// name the keys that do the same.
+void TForm1::attachAccessibility() {
+    const auto press = [this](void (TForm1::*handler)()) {
+        return FormAccessibility::Press{[this, handler] { (this->*handler)(); }, keyName(handler)};
+    };
+    auto* accessibility =
+        new FormAccessibility(this, *this, press(&TForm1::lb_RechnenMouseUp),
+                              press(&TForm1::lb_EndeMouseUp), press(&TForm1::WorldClick));
+    connect(this, &TForm1::languageApplied, accessibility, &FormAccessibility::nameFor);
+    connect(this, &TForm1::resultsShown, accessibility, &FormAccessibility::announceResults);
+    connect(this, &TForm1::filmRead, accessibility, &FormAccessibility::announceFilm);
 }
 
 // The keyboard's way to what only the mouse reached. None of these keys does
@@ -225,7 +248,7 @@ void TForm1::reportFilm(const QString& path, const FilmFacts& facts) {
     const QPoint at =
         m_filmDroppedAt.isNull() ? mapToGlobal(QPoint(width() / 4, height() / 3)) : m_filmDroppedAt;
     m_filmReport->showAt(at, QFileInfo(path).fileName() + u'\n' +
-                                 filmReadWords(this, facts).join(QLatin1Char('\n')));
+                                 filmReadWords(*this, facts).join(QLatin1Char('\n')));
 }
 
 // Under the field with the focus, the checked language current, for Up/Down and Return.
@@ -315,19 +338,17 @@ void TForm1::FormCreate() {
         showIoError(error, this);  // the designed texts stay
         return;
     }
-    ApplyLanguage(Language);
+    applyLanguage(Language);
 }
 
 void TForm1::Deutsch1Click() {
     English1->setChecked(false);
-    Language = 1;
     m_languageSetting.chosen();
-    ApplyLanguage(1);
+    applyLanguage(1);
 }
 
 void TForm1::English1Click() {
     Deutsch1->setChecked(false);
-    Language = 2;
     m_languageSetting.chosen();
-    ApplyLanguage(2);
+    applyLanguage(2);
 }

@@ -5,9 +5,10 @@
 //   a field's change handler (ed_LaengeChange, ed_MenuChange, ed_Anz1Change,
 //   ed_Anz2Change) -> the calculator state `Calculator` -> the release on
 //   Calculate (lb_RechnenMouseUp) -> the three result labels;
-//   the settings file -> `Language` (FormCreate, the language menu)
-//   -> ApplyLanguage -> every caption and hint; Quit (lb_EndeMouseUp) writes
-//   `Language` back.
+//   the settings file -> `Language` (FormCreate), or the language menu
+//   -> applyLanguage, which makes it the language in force and puts every
+//   caption and hint on the window (formtexts.h, in the words of sprachen.h);
+//   Quit (lb_EndeMouseUp) writes `Language` back.
 // What a screen reader learns of all this follows the window's signals
 // (formaccessibility.h); how it looks is formlook.h.
 #pragma once
@@ -21,6 +22,7 @@
 #include "film_probe.h"
 #include "language_setting.h"
 #include "settingsfile.h"
+#include "sprachen.h"
 #include "ui_main.h"
 
 class FilmReader;
@@ -37,8 +39,8 @@ public:
                     QWidget* parent = nullptr);
     ~TForm1() override;
 
-    // Puts the texts of language n on the window (sprachen.h) and tells the
-    // listeners; any other n changes nothing.
+    // Makes language n the one in force, puts its texts on the window and tells
+    // the listeners; any other n changes nothing.
     void applyLanguage(std::int32_t n);
 
 public slots:
@@ -90,6 +92,7 @@ private:
     void connectHandlers();
     void bindKeys();
     void prepareFields();
+    void attachAccessibility();
     void openLanguageMenu();
     void startCompositorDrag();
     void openFilm();
@@ -109,7 +112,7 @@ private:
 
 // The one window, set as soon as its creation begins.
 extern TForm1* Form1;
-// 1 German, 2 English; anything else: no language applied (designed texts).
-extern std::int32_t Language;
+// Puts language n on Form1 (applyLanguage), when there is one.
+void ApplyLanguage(std::int32_t n);
 // Where the globe leads.
 extern const char* const kHomePage;

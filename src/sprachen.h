@@ -1,51 +1,133 @@
-// Every text the window shows and a screen reader says in one language or the
-// other, German (1) and English (2), and ApplyLanguage, which puts them on the
-// window. The settings file's error texts are its own, in one language
-// (io_error.h).
+// Every text the window shows and a screen reader says, in German and in
+// English, and the rule of which of the two is in force. Words only: where each
+// goes on the window is the window's (formtexts.h). The settings file's error
+// texts are its own, in one language (io_error.h).
 #pragma once
 
 #include <QString>
-#include <QStringList>
 #include <cstdint>
 #include <optional>
 
-#include "film_probe.h"
+// The language in force, the one number the refusal, the film's words and the
+// film dialog follow: 1 German, 2 English; anything else: none applied, and the
+// window keeps the texts it was designed with, which are German. The settings
+// file keeps it (FormCreate, Quit), and the window sets it when it puts a
+// language on itself.
+extern std::int32_t Language;
 
-class TForm1;
+enum class TextSet { kGerman, kEnglish };
 
-// Puts language n (1 German, 2 English) on Form1 (TForm1::applyLanguage); any
-// other n changes nothing. Leaves Language alone: the callers set it.
-void ApplyLanguage(std::int32_t n);
+// The set that language n names: 1 German, 2 English; any other n names none.
+std::optional<TextSet> textSetOf(std::int32_t n);
 
-// Puts all captions and hints of language n on the form, marks n in its
-// language menu and translates a shown refusal text; any other n changes
-// nothing and gives false.
-bool putLanguageTexts(TForm1* form, std::int32_t n);
+// The set the window speaks in while language n is in force: n's, or with none
+// the designed texts', German.
+TextSet textSetInForce(std::int32_t n);
+
+// One text in both languages, in UTF-8; '\r' breaks a hint's lines.
+struct LanguageText {
+    const char* german;
+    const char* english;
+    QString in(TextSet set) const;
+};
+
+// The texts, one entry each, German then English: a new text is one entry here.
+namespace texts {
+
+// Captions.
+inline constexpr LanguageText kCredit{"von Orlevin", "by Orlevin"};
+inline constexpr LanguageText kFilm{"Film", "Movie"};
+inline constexpr LanguageText kLength{"Länge:", "Length:"};
+inline constexpr LanguageText kMinutes{"Minuten", "Minutes"};
+inline constexpr LanguageText kAudioTracks{"Audiospuren", "Audio tracks"};
+inline constexpr LanguageText kMedium{"Medium", "Media"};
+inline constexpr LanguageText kType{"Typ:", "Type:"};
+inline constexpr LanguageText kFeatures{"Zusatzmaterial", "Features"};
+inline constexpr LanguageText kSize{"Größe:", "Size:"};
+inline constexpr LanguageText kResult{"Ergebnis", "Result"};
+inline constexpr LanguageText kFreeSpace{"Freier Speicher für Film:", "Free space for movie:"};
+inline constexpr LanguageText kUsedSpace{"Belegter Speicher durch Audio:", "Used space by audio:"};
+inline constexpr LanguageText kRecommendedBitrate{"Empfohlene Bitrate für neuen Film:",
+                                                  "Recommended bitrate for new movie:"};
+inline constexpr LanguageText kCalculate{"Rechnen", "Calculate"};
+inline constexpr LanguageText kQuit{"Ende", "Quit"};
+
+// Hints.
+inline constexpr LanguageText kLengthHint{
+    "Geben Sie hier die Länge des Originalfilms in Minuten ein.",
+    "Enter the length of the original movie."};
+inline constexpr LanguageText kMediumHint{
+    "Wählen Sie bitte, ob Sie den fertigen Film auf\r"
+    "eine DVD oder einen CD-Rohling brennen möchten.",
+    "Choose the media type you want to use for the movie"};
+inline constexpr LanguageText kFeaturesHint{
+    "Geben Sie hier die Größe des Materials an, dass\r"
+    "sie zusätzlich zum Hauptfilm behalten möchten.\r"
+    "Das sind z.B. Menüs, Daten oder Bonusmaterial.",
+    "Enter the size of features you\r"
+    "want to keep on the disc\r"
+    "(e.g. menu, data oder bonus material)."};
+inline constexpr LanguageText kCalculateHint{"Startet die Berechnung", "Start the calculation"};
+inline constexpr LanguageText kQuitHint{"Beendet das Programm", "Quit the program"};
+inline constexpr LanguageText kFreeSpaceHint{
+    "Dieses Feld gibt die Datenmenge an, die von der Ursprungsgröße\r"
+    "des Rohlings abzüglich Tonspuren und Zusatzmaterial für die\r"
+    "Filmdaten übrig ist.",
+    "Free space on media for the movie pictures"};
+inline constexpr LanguageText kUsedSpaceHint{
+    "Dieses Feld gibt an, wieviel Platz die\r"
+    "Tonspuren auf dem Datenträger verbrauchen.",
+    "The space used by audio tracks"};
+inline constexpr LanguageText kBitrateHint{
+    "Die durchschnittliche Bitrate, mit der der Film transkodiert\r"
+    "werden muss, damit er auf den Datenträger passt.",
+    "The average bitrate letting the\r"
+    "movie fit on the whole media."};
+inline constexpr LanguageText kHomePageHint{"Zur Mirandel-Homepage", "Visit the Mirandel homepage"};
+inline constexpr LanguageText kTrackCountHint{
+    "Geben Sie hier die Anzahl von Tonspuren einer bestimmten Bitrate an.",
+    "Choose the numer of tracks with the same bitrate."};
+inline constexpr LanguageText kBitrateBoxHint{
+    "Wählen Sie eine Bitrate oder geben Sie eine eigene ein.",
+    "Choose a bitrate or enter your own."};
+
+// In the bitrate field when the disc is over-full.
+inline constexpr LanguageText kRefusal{"Vergiss es...", "Forget it..."};
+
+// What a screen reader says for a field: its own words with its unit, the two
+// audio groups told apart.
+inline constexpr LanguageText kLengthName{"Länge in Minuten", "Length in minutes"};
+inline constexpr LanguageText kCount1Name{"Erste Audiogruppe: Anzahl der Spuren",
+                                          "First audio group: number of tracks"};
+inline constexpr LanguageText kBitrate1Name{"Erste Audiogruppe: Bitrate in kbps",
+                                            "First audio group: bitrate in kbps"};
+inline constexpr LanguageText kCount2Name{"Zweite Audiogruppe: Anzahl der Spuren",
+                                          "Second audio group: number of tracks"};
+inline constexpr LanguageText kBitrate2Name{"Zweite Audiogruppe: Bitrate in kbps",
+                                            "Second audio group: bitrate in kbps"};
+inline constexpr LanguageText kMediumName{"Medientyp", "Media type"};
+inline constexpr LanguageText kFeaturesName{"Größe des Zusatzmaterials in MB",
+                                            "Size of features in MB"};
+inline constexpr LanguageText kHomePageName{"Mirandel-Homepage", "Mirandel homepage"};
+
+// What a read film filled in, or that nothing could be read.
+inline constexpr LanguageText kFirstGroup{"Erste Audiogruppe", "First audio group"};
+inline constexpr LanguageText kSecondGroup{"Zweite Audiogruppe", "Second audio group"};
+inline constexpr LanguageText kNothingRead{"Nichts lesbar", "Nothing could be read"};
+
+// The dialog that opens a film; %1 is its file patterns.
+inline constexpr LanguageText kFilmDialogTitle{"Film öffnen", "Open a film"};
+inline constexpr LanguageText kFilmDialogFilter{"Filme (%1);;Alle Dateien (*)",
+                                                "Films (%1);;All files (*)"};
+
+}  // namespace texts
 
 // What the bitrate field says in place of a number when the disc is over-full,
 // in language n; empty for any other n, where the number stays.
 QString refusalText(std::int32_t n);
 
-// What a screen reader says for each field and the globe in language n; nothing
-// for any other n.
-struct AccessibleNames {
-    QString length;
-    QString count1;
-    QString bitrate1;
-    QString count2;
-    QString bitrate2;
-    QString medium;
-    QString features;
-    QString homePage;
-};
-std::optional<AccessibleNames> accessibleNames(std::int32_t n);
-
-// What a read film filled in, one part a line, as the fields show it now, or
-// that nothing could be read: the words a screen reader hears, in the language shown.
-QStringList filmReadWords(const TForm1* form, const FilmFacts& facts);
-
 // The title and the file filter of the dialog that opens a film, in the language
-// shown (German while none is applied).
+// in force (German while none is).
 struct FilmDialogTexts {
     QString title;
     QString filter;

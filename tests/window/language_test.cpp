@@ -9,6 +9,7 @@
 #include "containers.h"
 #include "errorbox.h"
 #include "form_fixture.h"
+#include "formtexts.h"
 #include "keyed_picture.h"
 #include "skin_label.h"
 #include "skin_test_main.h"
@@ -199,6 +200,26 @@ private slots:
         const FilmDialogTexts texts = filmDialogTexts();
         QCOMPARE(texts.title, title);
         QCOMPARE(texts.filter, filter);
+    }
+
+    // A language put on the window is the one in force, however it came: the
+    // refusal, the film's words and the dialog speak it too, and Quit keeps it.
+    void appliedLanguageIsInForce() {
+        TForm1* form = m_fixture->start();
+        QCOMPARE(Language, 1);
+        form->ed_Laenge->setText("90");
+        form->ed_Anz1->setText("2");
+        form->comb_bps1->setEditText("1536");
+        form->cb_Medium->setCurrentIndex(3);
+        form->applyLanguage(2);
+        QCOMPARE(form->lb_Rechnen->text(), QStringLiteral("Calculate"));
+        form->lb_RechnenMouseUp();
+        QCOMPARE(form->lb_Bitrate->text(), QStringLiteral("Forget it..."));
+        QCOMPARE(filmDialogTexts().title, QStringLiteral("Open a film"));
+        QCOMPARE(filmReadWords(*form, FilmFacts{}), QStringList{"Nothing could be read"});
+        form->show();
+        form->lb_EndeMouseUp();
+        QCOMPARE(m_fixture->settings(), QByteArray("[Language]\r\n2\r\n"));
     }
 
     void otherNumbersChangeNothing() {

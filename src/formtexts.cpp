@@ -1,0 +1,88 @@
+#include "formtexts.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "ui_main.h"
+
+namespace {
+
+void putCaptions(const Ui::TForm1& f, TextSet set) {
+    f.Label9->setText(texts::kCredit.in(set));
+    f.GroupBox3->setTitle(texts::kFilm.in(set));
+    f.Label1->setText(texts::kLength.in(set));
+    f.Label4->setText(texts::kMinutes.in(set));
+    f.GroupBox1->setTitle(texts::kAudioTracks.in(set));
+    f.GroupBox4->setTitle(texts::kMedium.in(set));
+    f.Label7->setText(texts::kType.in(set));
+    f.GroupBox2->setTitle(texts::kFeatures.in(set));
+    f.Label5->setText(texts::kSize.in(set));
+    f.GroupBox6->setTitle(texts::kResult.in(set));
+    f.Label3->setText(texts::kFreeSpace.in(set));
+    f.Label2->setText(texts::kUsedSpace.in(set));
+    f.Label10->setText(texts::kRecommendedBitrate.in(set));
+    f.lb_Rechnen->setText(texts::kCalculate.in(set));
+    f.lb_Ende->setText(texts::kQuit.in(set));
+}
+
+void putHints(const Ui::TForm1& f, TextSet set) {
+    f.ed_Laenge->setToolTip(texts::kLengthHint.in(set));
+    f.cb_Medium->setToolTip(texts::kMediumHint.in(set));
+    f.ed_Menu->setToolTip(texts::kFeaturesHint.in(set));
+    f.lb_Rechnen->setToolTip(texts::kCalculateHint.in(set));
+    f.lb_Ende->setToolTip(texts::kQuitHint.in(set));
+    f.Label3->setToolTip(texts::kFreeSpaceHint.in(set));
+    f.lb_Film->setToolTip(f.Label3->toolTip());
+    f.Label2->setToolTip(texts::kUsedSpaceHint.in(set));
+    f.lb_Speicher->setToolTip(f.Label2->toolTip());
+    f.Label10->setToolTip(texts::kBitrateHint.in(set));
+    f.lb_Bitrate->setToolTip(f.Label10->toolTip());
+    f.World->setToolTip(texts::kHomePageHint.in(set));
+}
+
+// A shown refusal speaks the new language; numbers and colours stay.
+void translateRefusal(const Ui::TForm1& f, TextSet set) {
+    for (const TextSet other : {TextSet::kGerman, TextSet::kEnglish}) {
+        if (other != set && f.lb_Bitrate->text() == texts::kRefusal.in(other)) {
+            f.lb_Bitrate->setText(texts::kRefusal.in(set));
+        }
+    }
+}
+
+void putFieldHints(const Ui::TForm1& f, TextSet set) {
+    f.ed_Anz1->setToolTip(texts::kTrackCountHint.in(set));
+    f.ed_Anz2->setToolTip(texts::kTrackCountHint.in(set));
+    f.comb_bps1->setToolTip(texts::kBitrateBoxHint.in(set));
+    f.comb_bps2->setToolTip(texts::kBitrateBoxHint.in(set));
+}
+
+}  // namespace
+
+void putLanguageTexts(const Ui::TForm1& f, TextSet set) {
+    f.Deutsch1->setChecked(set == TextSet::kGerman);
+    f.English1->setChecked(set == TextSet::kEnglish);
+    putCaptions(f, set);
+    putHints(f, set);
+    translateRefusal(f, set);
+    putFieldHints(f, set);
+}
+
+QStringList filmReadWords(const Ui::TForm1& f, const FilmFacts& facts) {
+    const TextSet set = textSetInForce(Language);
+    QStringList filled;
+    if (facts.minutes) filled << f.ed_Laenge->accessibleName() + u' ' + f.ed_Laenge->text();
+    if (facts.audio) {
+        const auto group = [set](const LanguageText& name, const QLineEdit* count,
+                                 const QComboBox* kbps) {
+            return name.in(set) + QLatin1String(": ") + count->text() + QString::fromUtf8(" × ") +
+                   kbps->currentText() + QLatin1String(" kbps");
+        };
+        filled << group(texts::kFirstGroup, f.ed_Anz1, f.comb_bps1)
+               << group(texts::kSecondGroup, f.ed_Anz2, f.comb_bps2);
+    }
+    if (filled.isEmpty()) filled << texts::kNothingRead.in(set);
+    return filled;
+}
