@@ -1,0 +1,5 @@
+#include "texts.h"
+
+#include "window.h"
+
+void putTexts() {}

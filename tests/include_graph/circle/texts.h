@@ -1,0 +1,4 @@
+// Writes the window's texts.
+#pragma once
+
+void putTexts();

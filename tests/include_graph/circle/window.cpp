@@ -1,0 +1,5 @@
+#include "window.h"
+
+#include "texts.h"
+
+void showTexts() { putTexts(); }

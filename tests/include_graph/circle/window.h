@@ -1,0 +1,4 @@
+// Puts the texts on itself.
+#pragma once
+
+void showTexts();
