@@ -27,6 +27,7 @@ import unittest
 PYTHON = "/usr/bin/python3"  # Debian's, which has pyatspi
 HERE = os.path.dirname(os.path.abspath(__file__))
 PROBE = os.path.join(HERE, "atspi_probe.py")
+ORCA_SPEECH = os.path.join(HERE, "orca_speech.py")
 REPO = os.path.dirname(os.path.dirname(HERE))
 
 HOME_POSITION = (277, 145)
@@ -589,6 +590,70 @@ class Events:
                 self.close(keep_log=True)
                 self._start()
         self.drain()
+
+
+class ScreenReader:
+    """The Orca screen reader on a desktop, and what it says.
+
+    Nothing is heard: each utterance comes as a line from orca_speech.py. Orca
+    answers a key in its own time, so what it says after a key is what comes
+    until it has been quiet for a while."""
+
+    def __init__(self, desktop):
+        home = tempfile.mkdtemp(prefix="orca-", dir=desktop.tmp)
+        # Its settings, and GSettings in memory: nothing of the user's is read or changed.
+        env = dict(desktop.env, HOME=home, XDG_DATA_HOME=os.path.join(home, "data"),
+                   GSETTINGS_BACKEND="memory", LANG="C.UTF-8")
+        self._log = open(os.path.join(desktop.tmp, "orca.log"), "ab")
+        self._buffer = b""
+        self.proc = start_process([PYTHON, ORCA_SPEECH, os.path.join(home, "preferences")],
+                                  env=env, stdout=subprocess.PIPE, stderr=self._log)
+        try:
+            if self._next(WAIT) is None:
+                raise AssertionError(f"Orca did not start:\n{self.log()}")
+        except BaseException:
+            self.stop()
+            raise
+
+    def _next(self, timeout):
+        """The next utterance, or None if none comes within timeout seconds."""
+        deadline = time.monotonic() + timeout
+        fd = self.proc.stdout.fileno()
+        while b"\n" not in self._buffer:
+            left = deadline - time.monotonic()
+            if left <= 0 or not select.select([fd], [], [], left)[0]:
+                return None
+            chunk = os.read(fd, 65536)
+            if not chunk:
+                raise AssertionError(f"Orca ended:\n{self.log()}")
+            self._buffer += chunk
+        line, self._buffer = self._buffer.split(b"\n", 1)
+        return json.loads(line)
+
+    def heard(self, quiet=0.8, least=1.5, most=WAIT):
+        """What Orca says from now until it has been quiet for `quiet` seconds, listening
+        at least `least` and at most `most` seconds."""
+        said = []
+        start = last = time.monotonic()
+        while True:
+            now = time.monotonic()
+            until = min(max(start + least, last + quiet), start + most)
+            if now >= until:
+                return said
+            utterance = self._next(until - now)
+            if utterance is not None:
+                said.append(utterance)
+                last = time.monotonic()
+
+    def log(self):
+        self._log.flush()
+        with open(self._log.name, errors="replace") as f:
+            return f.read()[-3000:]
+
+    def stop(self):
+        end_process(self.proc)
+        self.proc.stdout.close()
+        self._log.close()
 
 
 class OpenboxDesktop(Desktop):

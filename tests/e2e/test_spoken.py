@@ -1,20 +1,14 @@
 """What a blind user hears: the real screen reader (Orca) run against the program
-with the keyboard alone, through the orca-transcript tool beside the project.
+with the keyboard alone.
 
-Each test is one run of the tool, keys in, utterances out; assertions are on
-what was said and after which key.
+Each test is one run of the program under a fresh Orca, keys in, utterances out;
+assertions are on what was said and after which key.
 """
 
 import os
-import shutil
-import subprocess
 import tempfile
-import unittest
 
 import harness
-
-TOOL = os.path.join(os.path.dirname(harness.REPO), "shared", "tools", "orca-transcript",
-                    "orca-transcript")
 
 TAB_ROUND_GERMAN = [
     "Erste Audiogruppe: Anzahl der Spuren text.",
@@ -28,47 +22,47 @@ TAB_ROUND_GERMAN = [
 
 
 class Transcript:
-    """The utterances of one run as (step, text); step is "launch" or the key's number."""
+    """The utterances of one run: at the start, and after each key."""
 
-    def __init__(self, output):
-        self.lines = []
-        for line in output.splitlines():
-            if line.startswith("[") and "] " in line:
-                label, text = line[1:].split("] ", 1)
-                self.lines.append((label.split(":", 1)[0], text))
-        self.output = output
+    def __init__(self, start, after_keys):
+        self.start = start
+        self.after_keys = after_keys
 
     def after(self, step):
         """What was said after key number step (1-based) and before the next."""
-        return [text for label, text in self.lines if label == str(step)]
+        return self.after_keys[step - 1]
 
     def said(self):
-        return [text for _, text in self.lines]
+        return self.start + [text for said in self.after_keys for text in said]
 
 
-class SpokenTest(unittest.TestCase):
+class SpokenTest(harness.DesktopTest):
 
     def listen(self, *keys, settings=None):
-        """Runs the program under Orca in a fresh folder; returns (Transcript, folder)."""
-        if not os.access(TOOL, os.X_OK):
-            self.fail(f"the transcript tool is missing: {TOOL}")
-        folder = tempfile.mkdtemp(prefix="mirandel-spoken-")
-        self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
+        """Runs the program under Orca in a fresh folder and sends the keys, an xdotool key
+        name each or type:TEXT; returns (Transcript, folder)."""
+        folder = tempfile.mkdtemp(prefix="spoken-", dir=self.desktop.tmp)
         if settings is not None:
             with open(os.path.join(folder, "Mirandel.ini"), "wb") as f:
                 f.write(settings)
-        # Key echo off: only what the program makes Orca say. A busy machine gets
-        # more time per key.
-        run = subprocess.run([TOOL, "--no-echo", "--pause", "1.5", "--settle", "0.8",
-                              "--workdir", folder, harness.program_path(), *keys],
-                             capture_output=True, text=True, timeout=280,
-                             stdin=subprocess.DEVNULL)
-        self.assertEqual(run.returncode, 0, f"the tool failed:\n{run.stderr}\n{run.stdout}")
-        transcript = Transcript(run.stdout)
+        reader = harness.ScreenReader(self.desktop)
+        self.addCleanup(reader.stop)
+        app = self.start_app(folder)
+        # No window manager gives it the focus, and Qt speaks only for an active window.
+        self.desktop.xdo("windowfocus", "--sync", app.window)
+        start = reader.heard()
+        after_keys = []
+        for key in keys:
+            if key.startswith("type:"):
+                self.desktop.xdo("type", "--delay", 120, key[5:])
+            else:
+                self.desktop.xdo("key", key)
+            after_keys.append(reader.heard())
+        transcript = Transcript(start, after_keys)
         # Nothing unnamed, decorative or raw ever reaches the user.
         for text in transcript.said():
             self.assertNotIn("filler", text)
-            self.assertNotIn("\\r", text)
+            self.assertNotIn("\r", text)
         return transcript, folder
 
     def assertSaid(self, expected, said, what):
@@ -76,7 +70,7 @@ class SpokenTest(unittest.TestCase):
 
     def test_start_and_one_tab_round_name_every_field(self):
         heard, _ = self.listen(*["Tab"] * 7)
-        start = [text for label, text in heard.lines if label == "launch"]
+        start = heard.start
         self.assertSaid("Film panel.", start, "at start")
         self.assertSaid("Länge in Minuten text.", start, "at start")
         self.assertSaid("Geben Sie hier die Länge des Originalfilms in Minuten ein.", start,
@@ -97,7 +91,7 @@ class SpokenTest(unittest.TestCase):
         # From the first keystroke: the running time's 0 is selected, so typing replaces it.
         heard, folder = self.listen("type:90", "Tab", "Up", "Tab", "ctrl+a",
                                     "type:448", "Tab", "Tab", "Tab", "Return")
-        start = [text for label, text in heard.lines if label == "launch"]
+        start = heard.start
         self.assertSaid("selected.", start, "the running time's 0 at start")
         self.assertSaid("notification Erste Audiogruppe: Anzahl der Spuren.", heard.after(3),
                         "the count stepped up")

@@ -4,23 +4,29 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <pwd.h>
 #include <sched.h>
+#include <spawn.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -68,12 +74,37 @@ protected:
     fs::path m_folder;
 };
 
-// The ordinary user the restricted child becomes when the tests run as root;
-// otherwise the user running them.
-std::pair<uid_t, gid_t> restrictedUser() {
-    if (::geteuid() != 0) return {::geteuid(), ::getegid()};
+// Whether an id is mapped into this process's user namespace (all are, outside one).
+bool mapped(const char* map, unsigned id) {
+    std::ifstream in(map);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        unsigned long inside = 0, outside = 0, count = 0;
+        if (fields >> inside >> outside >> count && id >= inside && id - inside < count)
+            return true;
+    }
+    return false;
+}
+
+// The user the restricted child becomes when the tests run as root: nobody, where
+// this user namespace has nobody in it. Without one the child is the user running
+// the tests, and nothing can belong to another user.
+std::optional<std::pair<uid_t, gid_t>> secondUser() {
+    if (::geteuid() != 0) return std::nullopt;
     const passwd* nobody = ::getpwnam("nobody");
-    return {nobody ? nobody->pw_uid : 65534, nobody ? nobody->pw_gid : 65534};
+    const uid_t uid = nobody ? nobody->pw_uid : 65534;
+    const gid_t gid = nobody ? nobody->pw_gid : 65534;
+    if (!mapped("/proc/self/uid_map", uid) || !mapped("/proc/self/gid_map", gid))
+        return std::nullopt;
+    return std::pair{uid, gid};
+}
+
+constexpr const char* kNoSecondUser =
+    "needs a second user: run the tests as root, or give the user subordinate ids "
+    "(/etc/subuid, /etc/subgid and Debian's uidmap) for a user namespace that has one";
+
+std::pair<uid_t, gid_t> restrictedUser() {
+    return secondUser().value_or(std::pair{::geteuid(), ::getegid()});
 }
 
 // Gives a file or folder to the restricted user.
@@ -82,18 +113,28 @@ void giveToRestrictedUser(const fs::path& path) {
     ASSERT_EQ(::lchown(path.c_str(), uid, gid), 0) << path;
 }
 
+// Leaves the process no capabilities: root of a user namespace without a second
+// user stays its own uid, and file permissions bind it only once they are gone.
+bool dropCapabilities() {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct none[_LINUX_CAPABILITY_U32S_3]{};
+    return ::syscall(SYS_capset, &header, none) == 0;
+}
+
 // Runs `work` in a child process that file permissions bind even when the
-// tests run as root (root gives up its rights by becoming nobody); returns
-// what `work` returned.
+// tests run as root (root gives up its rights by becoming the second user, or
+// its capabilities where there is none); returns what `work` returned.
 int inRestrictedChild(const std::function<int()>& work, rlim_t fileSizeLimit = RLIM_INFINITY) {
     const pid_t child = ::fork();
     if (child == 0) {
-        if (::geteuid() == 0) {
-            const auto [uid, gid] = restrictedUser();
+        if (const auto other = secondUser()) {
+            const auto [uid, gid] = *other;
             if (::setgroups(0, nullptr) != 0 || ::setresgid(gid, gid, gid) != 0 ||
                 ::setresuid(uid, uid, uid) != 0) {
                 ::_exit(250);
             }
+        } else if (!dropCapabilities()) {
+            ::_exit(251);
         }
         if (fileSizeLimit != RLIM_INFINITY) {
             std::signal(SIGXFSZ, SIG_IGN);
@@ -210,6 +251,7 @@ TEST_F(SettingsFolder, UnreadableFileReportsCannotOpen) {
 }
 
 TEST_F(SettingsFolder, UnwritableFolderReportsCannotOpenAndKeepsOldFile) {
+    if (!secondUser()) GTEST_SKIP() << kNoSecondUser;
     put("[Language]\r\n2\r\n");
     EXPECT_EQ(inRestrictedChild([&] { return writeLanguageFile(file(), 1); }), 103);
     EXPECT_EQ(content(), "[Language]\r\n2\r\n");
@@ -356,6 +398,7 @@ protected:
 
 TEST_P(WriteCases, KeepsWhatTheFileIs) {
     const WriteCase& c = GetParam();
+    if ((!c.folderIsTheUsers || !c.fileIsTheUsers) && !secondUser()) GTEST_SKIP() << kNoSecondUser;
     const std::string old = "[Language]\r\n2\r\n", written = "[Language]\r\n1\r\n";
     put(old);
     if (c.fileIsTheUsers) giveToRestrictedUser(file());
@@ -428,7 +471,9 @@ private:
 // cannot be made, and that is a full disk.
 TEST_F(SettingsFolder, DiskOutOfInodes) {
     TinyDisk disk(m_folder, 8);
-    if (!disk.mounted()) GTEST_SKIP() << "mounting a tmpfs is not allowed here";
+    if (!disk.mounted())
+        GTEST_SKIP() << "needs to mount a tmpfs, which takes root or a user namespace, and "
+                        "neither is allowed here";
     put("[Language]\r\n2\r\n");
     disk.fill();
     struct stat before {
@@ -492,3 +537,58 @@ TEST(IoErrorText, NamesKnownNumbersAndCountsTheRest) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr const char* kInNamespace = "MIRANDEL_SETTINGS_TEST_IN_NAMESPACE";
+
+// Runs a command quietly; its exit status, or -1.
+int quietly(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int failed = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (failed != 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+// An ordinary user's run goes on as root of a user namespace of its own, where the
+// tests give files away and take rights away as they do as root: with the user's
+// subordinate ids nobody is a second user there, without them the tests that need
+// one skip. Where there are no user namespaces it goes on as it is.
+void becomeNamespaceRoot(char** argv) {
+    ::setenv(kInNamespace, "1", 1);
+    std::error_code error;
+    const std::string self = fs::read_symlink("/proc/self/exe", error).string();
+    if (error) return;
+    for (const bool subordinateIds : {true, false}) {
+        std::vector<std::string> unshare{"unshare", "--user", "--map-root-user"};
+        if (subordinateIds) unshare.push_back("--map-auto");
+        std::vector<std::string> probe = unshare;
+        probe.push_back("true");
+        if (quietly(probe) != 0) continue;
+        unshare.push_back("--");
+        unshare.push_back(self);
+        for (char** arg = argv + 1; *arg; ++arg) unshare.push_back(*arg);
+        std::vector<char*> args;
+        for (std::string& arg : unshare) args.push_back(arg.data());
+        args.push_back(nullptr);
+        ::execvp(args[0], args.data());
+        return;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (::geteuid() != 0 && !std::getenv(kInNamespace)) becomeNamespaceRoot(argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
