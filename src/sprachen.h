@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "confinement.h"
 #include "film_probe.h"
 
 class TForm1;
@@ -43,6 +44,9 @@ std::optional<AccessibleNames> accessibleNames(std::int32_t n);
 // What a read film filled in, one part a line, as the fields show it now, or
 // that nothing could be read: the words a screen reader hears, in the language shown.
 QStringList filmReadWords(const TForm1* form, const FilmFacts& facts);
+
+// That no film can be read here, and why, in the language shown.
+QString unreadableHereWords(ReaderTrouble trouble);
 
 // The title and the file filter of the dialog that opens a film, in the language
 // shown (German while none is applied).
