@@ -124,6 +124,7 @@ private:
 
     int m_ruleset;  // O_CLOEXEC; -1 without Landlock
     pid_t m_parent;
+    bool m_closeRange;  // close_range with its close-on-exec flag
     const sock_filter* m_filter;
     unsigned short m_filterLength;
 };
