@@ -116,11 +116,11 @@ const TextSet kGerman = {
     "Film öffnen",
     "Filme (%1);;Alle Dateien (*)",
     "Hier lassen sich keine Filme lesen: %1",
-    "ffprobe ist ein Skript oder kein Programm für diesen Rechner und kann nicht abgeschirmt "
+    "ffprobe ist ein Skript oder kein Programm für diesen Rechner und kann nicht abgeschottet "
     "laufen.",
-    "Der Kernel verweigert Landlock, das ffprobe abschirmt.",
-    "Der Filter, der ffprobe abschirmt, lässt sich nicht erstellen.",
-    "Der Kernel lässt ffprobe nicht abgeschirmt starten.",
+    "Der Kernel verweigert Landlock, das ffprobe abschottet.",
+    "Der Filter, der ffprobe abschottet, lässt sich nicht erstellen.",
+    "Der Kernel lässt ffprobe nicht abgeschottet starten.",
 };
 
 const TextSet kEnglish = {

@@ -176,7 +176,7 @@ private slots:
         for (const QString& shown :
              {QStringLiteral("film.mp4\nHier lassen sich keine Filme lesen: ffprobe ist ein "
                              "Skript oder kein Programm für diesen Rechner und kann nicht "
-                             "abgeschirmt laufen."),
+                             "abgeschottet laufen."),
               QStringLiteral("film.mp4\nNichts lesbar")}) {
             QVERIFY(drop(form->Image1, m_film));
             PassingHint* hint = nullptr;
