@@ -304,8 +304,8 @@ std::vector<sock_filter> exportFilter(scmp_filter_ctx filter) {
     return program;
 }
 
-// The comparisons' masks and values are 64 bits wide; the kernel compares a
-// 32-bit argument's upper half as it was passed, which the C library zeroes.
+// Each comparison takes the whole 64-bit register: a value whose upper half is
+// not what the C library passes matches no rule and is refused, the safe side.
 bool addTable(scmp_filter_ctx filter, const CallTable& table) {
     for (const CallGroup& group : table) {
         for (const AllowedCall& call : group.calls) {
