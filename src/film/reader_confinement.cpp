@@ -564,8 +564,7 @@ bool closeListedOnExec() noexcept {
 // failed exec is close-on-exec already, so it keeps working. Before Linux 5.11,
 // one descriptor at a time: those /proc lists, else every one there may be.
 bool closeOnExec(bool closeRange) noexcept {
-    if (closeRange &&
-        rawCall(__NR_close_range, 3, long(~0U), CLOSE_RANGE_CLOEXEC) == 0) {
+    if (closeRange && rawCall(__NR_close_range, 3, long(~0U), CLOSE_RANGE_CLOEXEC) == 0) {
         return true;
     }
     if (closeListedOnExec()) return true;
