@@ -86,3 +86,12 @@ QStringList filmReadWords(const Ui::TForm1& f, const FilmFacts& facts) {
     if (filled.isEmpty()) filled << texts::kNothingRead.in(set);
     return filled;
 }
+
+QString unreadableHereWords(ReaderTrouble trouble) {
+    const TextSet set = textSetInForce(Language);
+    const LanguageText* why = &texts::kConfinementRefused;
+    if (trouble == ReaderTrouble::NotAProgram) why = &texts::kNotAProgram;
+    if (trouble == ReaderTrouble::Landlock) why = &texts::kLandlockRefused;
+    if (trouble == ReaderTrouble::Filter) why = &texts::kNoFilter;
+    return texts::kUnreadableHere.in(set).arg(why->in(set));
+}

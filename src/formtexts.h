@@ -5,6 +5,7 @@
 
 #include <QStringList>
 
+#include "confinement.h"
 #include "film_probe.h"
 #include "sprachen.h"
 
@@ -19,3 +20,6 @@ void putLanguageTexts(const Ui::TForm1& form, TextSet set);
 // What a read film filled in, one part a line, as the fields show it now, or
 // that nothing could be read; in the language in force.
 QStringList filmReadWords(const Ui::TForm1& form, const FilmFacts& facts);
+
+// That no film can be read here, and why, in the language in force.
+QString unreadableHereWords(ReaderTrouble trouble);

@@ -115,6 +115,23 @@ inline constexpr LanguageText kFirstGroup{"Erste Audiogruppe", "First audio grou
 inline constexpr LanguageText kSecondGroup{"Zweite Audiogruppe", "Second audio group"};
 inline constexpr LanguageText kNothingRead{"Nichts lesbar", "Nothing could be read"};
 
+// Why no film can be read here, said once; %1 is the reason.
+inline constexpr LanguageText kUnreadableHere{"Hier lassen sich keine Filme lesen: %1",
+                                              "Films cannot be read here: %1"};
+inline constexpr LanguageText kNotAProgram{
+    "ffprobe ist ein Skript oder kein Programm für diesen Rechner und kann nicht abgeschottet "
+    "laufen.",
+    "ffprobe is a script or no program for this computer, and cannot run confined."};
+inline constexpr LanguageText kLandlockRefused{
+    "Der Kernel verweigert Landlock, das ffprobe abschottet.",
+    "the kernel refuses Landlock, which confines ffprobe."};
+inline constexpr LanguageText kNoFilter{
+    "Der Filter, der ffprobe abschottet, lässt sich nicht erstellen.",
+    "the filter that confines ffprobe cannot be made."};
+inline constexpr LanguageText kConfinementRefused{
+    "Der Kernel lässt ffprobe nicht abgeschottet starten.",
+    "the kernel does not let ffprobe start confined."};
+
 // The dialog that opens a film; %1 is its file patterns.
 inline constexpr LanguageText kFilmDialogTitle{"Film öffnen", "Open a film"};
 inline constexpr LanguageText kFilmDialogFilter{"Filme (%1);;Alle Dateien (*)",

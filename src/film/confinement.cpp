@@ -9,12 +9,35 @@
 #include "reader_confinement.h"
 
 using confinement::ReaderConfinement;
+using confinement::Unconfinable;
 
-bool confineReader(QProcess& process, const QString& program, const QString& film) {
+namespace {
+
+ReaderTrouble troubleOf(Unconfinable why) {
+    switch (why) {
+        case Unconfinable::No:
+        case Unconfinable::File:
+            return ReaderTrouble::None;
+        case Unconfinable::Program:
+            return ReaderTrouble::NotAProgram;
+        case Unconfinable::Landlock:
+            return ReaderTrouble::Landlock;
+        case Unconfinable::Filter:
+            return ReaderTrouble::Filter;
+    }
+    return ReaderTrouble::Filter;
+}
+
+}  // namespace
+
+bool confineReader(QProcess& process, const QString& program, const QString& film,
+                   ReaderTrouble* trouble) {
     // Shared with the modifier, which Qt keeps for as long as the process may start;
     // the ruleset's descriptor is closed when the last copy goes.
+    Unconfinable why = Unconfinable::No;
     const std::shared_ptr<const ReaderConfinement> confined = ReaderConfinement::prepare(
-        QFile::encodeName(program).toStdString(), QFile::encodeName(film).toStdString());
+        QFile::encodeName(program).toStdString(), QFile::encodeName(film).toStdString(), why);
+    if (trouble) *trouble = troubleOf(why);
     if (!confined) {
         process.setChildProcessModifier([] { confinement::refuseInChild(); });
         return false;

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "confinement.h"
+#include "reader_confinement.h"
 
 namespace {
 
@@ -30,23 +31,27 @@ QStringList decoded(const std::vector<std::string>& arguments) {
 // so they are deleted only once they have ended; one still running when the
 // program ends is left to the system, which the child's death signal ends. Held
 // here, so that it is never taken for a leak.
-std::set<QProcess*>& processesEnding() {
+std::set<QProcess*>& endingProcesses() {
     static auto* const ending = new std::set<QProcess*>;
     return *ending;
 }
 
 // Ends a process that is no longer wanted, without waiting for it and without
-// another word from it.
+// another word from it. One still starting may never finish, when its start
+// fails: it goes when it stops running either way.
 void discard(QProcess* process) {
     process->disconnect();
     process->setParent(nullptr);
-    processesEnding().insert(process);
-    QObject::connect(process, &QObject::destroyed, [process] { processesEnding().erase(process); });
+    endingProcesses().insert(process);
+    QObject::connect(process, &QObject::destroyed, [process] { endingProcesses().erase(process); });
     if (process->state() == QProcess::NotRunning) {
         process->deleteLater();
         return;
     }
-    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    QObject::connect(process, &QProcess::stateChanged, process,
+                     [process](QProcess::ProcessState state) {
+                         if (state == QProcess::NotRunning) process->deleteLater();
+                     });
     process->kill();
 }
 
@@ -63,6 +68,8 @@ FilmReader::~FilmReader() {
     if (m_process) discard(std::exchange(m_process, nullptr));
 }
 
+int FilmReader::processesEnding() { return int(endingProcesses().size()); }
+
 QString FilmReader::findFfprobe() {
     return QStandardPaths::findExecutable(QStringLiteral("ffprobe"));
 }
@@ -72,6 +79,7 @@ void FilmReader::read(const QString& path) {
     m_limit.stop();
     m_path = path;
     m_measuring.reset();
+    m_trouble = ReaderTrouble::None;
     const QFileInfo file(path);
     if (m_ffprobe.isEmpty() || !file.isFile()) {
         // Reported once control is back in the event loop, as a reading would be.
@@ -98,20 +106,29 @@ void FilmReader::start(const std::vector<std::string>& arguments) {
     });
     connect(m_process, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
         m_answer += m_process->readAllStandardOutput();
-        if (status == QProcess::NormalExit && code == 0)
+        if (status == QProcess::NormalExit && code == 0) {
             answered(std::string_view(m_answer.constData(), std::size_t(m_answer.size())));
-        else
-            giveUp();
+            return;
+        }
+        // The child could not confine itself; the program never ran.
+        if (status == QProcess::NormalExit && code == confinement::kRefusedStatus)
+            m_trouble = ReaderTrouble::Refused;
+        giveUp();
     });
-    connect(m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart) giveUp();
-    });
-    // A film is read confined, or not at all.
-    if (!confineReader(*m_process, m_ffprobe,
-                       QFile::decodeName(QByteArray::fromStdString(m_file)))) {
-        QTimer::singleShot(0, this, [this, process = m_process] {
+    // Reported once control is back in the event loop, as every outcome is: Qt
+    // may say so inside start().
+    const auto giveUpLater = [this, process = m_process] {
+        QTimer::singleShot(0, this, [this, process] {
             if (m_process == process) giveUp();
         });
+    };
+    connect(m_process, &QProcess::errorOccurred, this, [giveUpLater](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart) giveUpLater();
+    });
+    // A film is read confined, or not at all.
+    if (!confineReader(*m_process, m_ffprobe, QFile::decodeName(QByteArray::fromStdString(m_file)),
+                       &m_trouble)) {
+        giveUpLater();
         return;
     }
     m_process->start(m_ffprobe, decoded(arguments), QIODevice::ReadOnly);
