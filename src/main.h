@@ -15,6 +15,7 @@
 #include <QKeyCombination>
 #include <QWidget>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "calculator.h"
@@ -93,8 +94,8 @@ private:
     void openLanguageMenu();
     void startCompositorDrag();
     void openFilm();
-    // `at` is where the film was dropped, on the screen; null: opened with the keys.
-    void readFilm(const QString& path, const QPoint& at);
+    // `at` is where the film was dropped, on the screen; none: opened with the keys.
+    void readFilm(const QString& path, const std::optional<QPoint>& at);
     void fillFromFilm(const QString& path, const FilmFacts& facts);
     void reportFilm(const QString& path, const FilmFacts& facts);
 
@@ -102,7 +103,7 @@ private:
     bool m_compositorDrags = false;  // the drag under way is the compositor's
     QString m_ffprobe;               // empty: films cannot be read
     FilmReader* m_filmReader = nullptr;
-    QPoint m_filmDroppedAt;  // where to say what became of the film
+    std::optional<QPoint> m_filmDroppedAt;  // where to say what became of the film
     PassingHint* m_filmReport = nullptr;
     QString m_filmFolder;  // where the dialog that opens a film starts
 };

@@ -55,6 +55,7 @@ struct TextSet {
     // What a read film filled in.
     const char* firstGroup;
     const char* secondGroup;
+    const char* meanOf;  // %1: the tracks' own rates, where a group's rate is their mean
     const char* nothingRead;
     // The dialog that opens a film; %1 is its file patterns.
     const char* filmDialogTitle;
@@ -106,6 +107,7 @@ const TextSet kGerman = {
     "Mirandel-Homepage",
     "Erste Audiogruppe",
     "Zweite Audiogruppe",
+    "Mittel aus %1",
     "Nichts lesbar",
     "Film öffnen",
     "Filme (%1);;Alle Dateien (*)",
@@ -152,6 +154,7 @@ const TextSet kEnglish = {
     "Mirandel homepage",
     "First audio group",
     "Second audio group",
+    "mean of %1",
     "Nothing could be read",
     "Open a film",
     "Films (%1);;All files (*)",
@@ -260,12 +263,20 @@ QStringList filmReadWords(const TForm1* f, const FilmFacts& facts) {
     QStringList filled;
     if (facts.minutes) filled << f->ed_Laenge->accessibleName() + u' ' + f->ed_Laenge->text();
     if (facts.audio) {
-        const auto group = [](const char* name, const QLineEdit* count, const QComboBox* kbps) {
-            return utf8Text(name) + QLatin1String(": ") + count->text() + QString::fromUtf8(" × ") +
-                   kbps->currentText() + QLatin1String(" kbps");
+        const auto group = [&t](const char* name, const QLineEdit* count, const QComboBox* kbps,
+                                const AudioGroup& read) {
+            QString words = utf8Text(name) + QLatin1String(": ") + count->text() +
+                            QString::fromUtf8(" × ") + kbps->currentText() + QLatin1String(" kbps");
+            if (!read.averaged.empty()) {
+                QStringList rates;
+                for (const int rate : read.averaged) rates << QString::number(rate);
+                words += QLatin1String(" (") +
+                         utf8Text(t.meanOf).arg(rates.join(QLatin1String(", "))) + QLatin1Char(')');
+            }
+            return words;
         };
-        filled << group(t.firstGroup, f->ed_Anz1, f->comb_bps1)
-               << group(t.secondGroup, f->ed_Anz2, f->comb_bps2);
+        filled << group(t.firstGroup, f->ed_Anz1, f->comb_bps1, facts.audio->at(0))
+               << group(t.secondGroup, f->ed_Anz2, f->comb_bps2, facts.audio->at(1));
     }
     if (filled.isEmpty()) filled << utf8Text(t.nothingRead);
     return filled;
