@@ -13,9 +13,10 @@
 namespace {
 
 // An answer on a film with a few dozen tracks is a few kilobytes; a program that
-// writes more than this is not giving one. The packets' answer is summed as it
-// comes, so its length costs no memory.
-constexpr qsizetype kMostStreamAnswerBytes = 1 << 20;
+// writes more than this is not giving one. Read at once, an answer this long
+// of tiny items holds the window up for a few tens of milliseconds at most. The
+// packets' answer is summed as it comes, so its length costs nothing.
+constexpr qsizetype kMostStreamAnswerBytes = 256 << 10;
 
 QStringList decoded(const std::vector<std::string>& arguments) {
     QStringList list;

@@ -76,13 +76,13 @@ int main(int argc, char** argv) {
             answer();
             return 0;
         case answers_at_length: {
-            // Answers of tiny items as long as the reader takes: 1 MiB on the
+            // Answers of tiny items as long as the reader takes: 256 KiB on the
             // streams, 32 MiB of packets of 100 bytes in 20 ms (40 kbps).
             if (!askedForPackets(argc, argv)) {
                 std::fputs(R"({"streams": [{"index": 1, "codec_type": "audio"}], )"
                            R"("format": {"duration": "5400.0"}, "padding": [0)",
                            stdout);
-                for (int i = 0; i < (1 << 20) / 2 - 100; ++i) std::fputs(",0", stdout);
+                for (int i = 0; i < (256 << 10) / 2 - 100; ++i) std::fputs(",0", stdout);
                 std::fputs("]}", stdout);
                 return 0;
             }
