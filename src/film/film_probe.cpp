@@ -284,14 +284,15 @@ void PacketSums::add(std::string_view piece) {
 void PacketSums::addLine(std::string_view line) {
     while (line.ends_with(',')) line.remove_suffix(1);
     if (line.empty()) return;
-    std::vector<std::string_view> fields;
-    for (std::size_t comma; (comma = line.find(',')) != std::string_view::npos && fields.size() < 3;
+    std::string_view fields[4];
+    std::size_t count = 0;
+    for (std::size_t comma; (comma = line.find(',')) != std::string_view::npos && count < 3;
          line.remove_prefix(comma + 1)) {
-        fields.push_back(line.substr(0, comma));
+        fields[count++] = line.substr(0, comma);
     }
-    fields.push_back(line);
+    fields[count++] = line;
     const std::optional<std::int64_t> index = wholeFromText(fields[0]);
-    m_broken = fields.size() != 3 || !index || *index > std::numeric_limits<int>::max();
+    m_broken = count != 3 || !index || *index > std::numeric_limits<int>::max();
     // A size or duration not known, or below zero, keeps the packet from counting.
     bool counts = true;
     const auto number = [&](std::string_view field, auto read) {
