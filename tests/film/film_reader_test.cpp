@@ -144,9 +144,8 @@ private slots:
                    QStringList{"-c:a:0", "ac3", "-b:a:0", "448k", "-c:a:1", "aac", "-b:a:1", "96k"}
             << "film.mkv" << 3;
         // Noise with digital silence, which the encoder spends next to nothing on,
-        // where the five 20-second windows of earlier versions fell (at the
-        // middle of each fifth of the film); a few milliseconds more than 5 and
-        // 10 minutes.
+        // where a few long windows would fall (20 seconds in the middle of each
+        // fifth of the film); a few milliseconds more than 5 and 10 minutes.
         const auto silentAt = [](int seconds, const QString& silence, const QString& video,
                                  const QString& audio) {
             return QStringList{"-f",   "lavfi",
