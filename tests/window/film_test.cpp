@@ -204,8 +204,11 @@ private slots:
             // The dialog takes the file as a user would pick it.
             QTimer picker;
             connect(&picker, &QTimer::timeout, this, [&] {
-                if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-                    dialog->selectFile(film);
+                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                auto* name = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+                if (name) {
+                    // The whole path typed, as the dialog may still be reading its folder.
+                    name->setText(film);
                     static_cast<QDialog*>(dialog)->accept();
                 }
             });
