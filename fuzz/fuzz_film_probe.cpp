@@ -1,9 +1,14 @@
-// Reading ffprobe's answer from arbitrary bytes: the facts always fit the
+// Reading ffprobe's answers from arbitrary bytes: the facts always fit the
 // fields, and a whole answer stays whole with blanks after it but is broken by
-// anything else after it.
+// anything else after it; the packets' answer, after a NUL, sums alike in any
+// pieces; the windows to measure fit any running time.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,13 +49,44 @@ void checkFacts(const FilmFacts& facts, std::string_view answer) {
                quoted(answer).c_str());
 }
 
+// The windows are at most 200 one-second ones, in order, within a running
+// time the field can show; or the whole film.
+void checkIntervals(std::optional<double> seconds, std::string_view answer) {
+    const std::string intervals = packetIntervals(seconds);
+    if (intervals.empty()) return;
+    FUZZ_CHECK(seconds && *seconds > 100 && *seconds <= 9999 * 60, "windows for %s",
+               quoted(answer).c_str());
+    std::size_t windows = 0;
+    double last = -1;
+    for (std::size_t at = 0; at < intervals.size(); ++windows) {
+        const std::size_t end = std::min(intervals.find(',', at), intervals.size());
+        const std::string window = intervals.substr(at, end - at);
+        FUZZ_CHECK(window.ends_with("%+1"), "window %s for %s", window.c_str(),
+                   quoted(answer).c_str());
+        const double start = std::strtod(window.c_str(), nullptr);
+        FUZZ_CHECK(start > last && start + 1 <= *seconds, "window %s of %s for %s", window.c_str(),
+                   intervals.c_str(), quoted(answer).c_str());
+        last = start;
+        at = end + 1;
+    }
+    FUZZ_CHECK(windows <= 200, "%zu windows for %s", windows, quoted(answer).c_str());
+}
+
+// The packets' answer in two pieces split anywhere sums as the whole does.
 void checkMeasured(std::string_view streams, std::string_view packets) {
     const std::map<int, std::int64_t> measured = readPacketAnswer(packets);
     for (const auto& [index, kbps] : measured) {
         FUZZ_CHECK(kbps >= 0, "stream %d at %lld kbps from %s", index, static_cast<long long>(kbps),
                    quoted(packets).c_str());
     }
-    checkFacts(factsFrom(readStreamAnswer(streams), measured), streams);
+    PacketSums pieces;
+    const std::size_t split = packets.empty() ? 0 : std::size_t(packets[0]) % packets.size();
+    pieces.add(packets.substr(0, split));
+    pieces.add(packets.substr(split));
+    FUZZ_CHECK(pieces.kbps() == measured, "%s split at %zu", quoted(packets).c_str(), split);
+    const StreamFacts stream = readStreamAnswer(streams);
+    checkIntervals(stream.seconds, streams);
+    checkFacts(factsFrom(stream, measured), streams);
 }
 
 }  // namespace
@@ -60,6 +96,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (const std::size_t nul = answer.find('\0'); nul != std::string_view::npos) {
         checkMeasured(answer.substr(0, nul), answer.substr(nul + 1));
         answer = answer.substr(0, nul);
+    }
+    // Any running time at all, as the answer's first bytes.
+    if (size >= sizeof(double)) {
+        double seconds;
+        std::memcpy(&seconds, data, sizeof seconds);
+        checkIntervals(seconds, answer.substr(0, sizeof seconds));
     }
     const FilmFacts facts = readFfprobeAnswer(answer);
     checkFacts(facts, answer);

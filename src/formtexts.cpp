@@ -76,12 +76,20 @@ QStringList filmReadWords(const Ui::TForm1& f, const FilmFacts& facts) {
     if (facts.minutes) filled << f.ed_Laenge->accessibleName() + u' ' + f.ed_Laenge->text();
     if (facts.audio) {
         const auto group = [set](const LanguageText& name, const QLineEdit* count,
-                                 const QComboBox* kbps) {
-            return name.in(set) + QLatin1String(": ") + count->text() + QString::fromUtf8(" × ") +
-                   kbps->currentText() + QLatin1String(" kbps");
+                                 const QComboBox* kbps, const AudioGroup& read) {
+            QString words = name.in(set) + QLatin1String(": ") + count->text() +
+                            QString::fromUtf8(" × ") + kbps->currentText() + QLatin1String(" kbps");
+            if (!read.averaged.empty()) {
+                QStringList rates;
+                for (const int rate : read.averaged) rates << QString::number(rate);
+                words += QLatin1String(" (") +
+                         texts::kMeanOf.in(set).arg(rates.join(QLatin1String(", "))) +
+                         QLatin1Char(')');
+            }
+            return words;
         };
-        filled << group(texts::kFirstGroup, f.ed_Anz1, f.comb_bps1)
-               << group(texts::kSecondGroup, f.ed_Anz2, f.comb_bps2);
+        filled << group(texts::kFirstGroup, f.ed_Anz1, f.comb_bps1, facts.audio->at(0))
+               << group(texts::kSecondGroup, f.ed_Anz2, f.comb_bps2, facts.audio->at(1));
     }
     if (filled.isEmpty()) filled << texts::kNothingRead.in(set);
     return filled;

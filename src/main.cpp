@@ -150,8 +150,10 @@ void TForm1::connectHandlers() {
 
     // A film dropped anywhere on the window fills the fields; without ffprobe
     // the window takes no drop.
-    if (!m_ffprobe.isEmpty())
-        connect(new FileDrops(this), &FileDrops::dropped, this, &TForm1::readFilm);
+    if (!m_ffprobe.isEmpty()) {
+        connect(new FileDrops(this), &FileDrops::dropped, this,
+                [this](const QString& path, const QPoint& at) { readFilm(path, at); });
+    }
 }
 
 // What a screen reader learns of the window follows its signals; its presses
@@ -211,10 +213,10 @@ void TForm1::openFilm() {
         QFileDialog::getOpenFileName(this, texts.title, m_filmFolder, texts.filter);
     if (path.isEmpty()) return;
     m_filmFolder = QFileInfo(path).absolutePath();
-    readFilm(path, QPoint());
+    readFilm(path, std::nullopt);
 }
 
-void TForm1::readFilm(const QString& path, const QPoint& at) {
+void TForm1::readFilm(const QString& path, const std::optional<QPoint>& at) {
     m_filmDroppedAt = at;
     setCursor(Qt::BusyCursor);  // the fields stay usable while it reads
     if (!m_filmReader) {
@@ -242,18 +244,31 @@ void TForm1::fillFromFilm(const QString& path, const FilmFacts& facts) {
 }
 
 // What the screen reader hears, shown near where the film was dropped, or over
-// the window when it was opened with the keys.
+// the window when it was opened with the keys; never over the fields it filled.
 void TForm1::reportFilm(const QString& path, const FilmFacts& facts) {
     if (!m_filmReport) m_filmReport = new PassingHint(this);
-    const QPoint at =
-        m_filmDroppedAt.isNull() ? mapToGlobal(QPoint(width() / 4, height() / 3)) : m_filmDroppedAt;
+    const QPoint at = m_filmDroppedAt.value_or(mapToGlobal(QPoint(width() / 4, height() / 3)));
+    QList<QRect> fields;
+    for (const QWidget* field :
+         std::initializer_list<const QWidget*>{ed_Laenge, cb_Medium, ed_Anz1, ed_Menu}) {
+        // With their captions and units: the boxes they lie in.
+        const QWidget* box = field->parentWidget();
+        fields << QRect(box->mapToGlobal(QPoint(0, 0)), box->size());
+    }
+    // A name may hold line breaks and other characters that are not shown.
+    QString name;
+    for (const uint c : QFileInfo(path).fileName().toUcs4()) {
+        const char32_t shown =
+            QChar::isPrint(char32_t(c)) ? char32_t(c) : char32_t(QChar::ReplacementCharacter);
+        name += QString::fromUcs4(&shown, 1);
+    }
     QString words = filmReadWords(*this, facts).join(QLatin1Char('\n'));
     // Once a run, where ffprobe cannot be confined: why no film is read.
     if (m_filmReader->trouble() != ReaderTrouble::None && !m_warnedUnreadable) {
         m_warnedUnreadable = true;
         words = unreadableHereWords(m_filmReader->trouble());
     }
-    m_filmReport->showAt(at, QFileInfo(path).fileName() + u'\n' + words);
+    m_filmReport->showAt(at, name + u'\n' + words, fields);
 }
 
 // Under the field with the focus, the checked language current, for Up/Down and Return.

@@ -16,6 +16,7 @@
 #include <QKeyCombination>
 #include <QWidget>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "calculator.h"
@@ -96,8 +97,8 @@ private:
     void openLanguageMenu();
     void startCompositorDrag();
     void openFilm();
-    // `at` is where the film was dropped, on the screen; null: opened with the keys.
-    void readFilm(const QString& path, const QPoint& at);
+    // `at` is where the film was dropped, on the screen; none: opened with the keys.
+    void readFilm(const QString& path, const std::optional<QPoint>& at);
     void fillFromFilm(const QString& path, const FilmFacts& facts);
     void reportFilm(const QString& path, const FilmFacts& facts);
 
@@ -105,7 +106,7 @@ private:
     bool m_compositorDrags = false;  // the drag under way is the compositor's
     QString m_ffprobe;               // empty: films cannot be read
     FilmReader* m_filmReader = nullptr;
-    QPoint m_filmDroppedAt;  // where to say what became of the film
+    std::optional<QPoint> m_filmDroppedAt;  // where to say what became of the film
     PassingHint* m_filmReport = nullptr;
     bool m_warnedUnreadable = false;  // said why films cannot be read here
     QString m_filmFolder;             // where the dialog that opens a film starts

@@ -113,6 +113,8 @@ inline constexpr LanguageText kHomePageName{"Mirandel-Homepage", "Mirandel homep
 // What a read film filled in, or that nothing could be read.
 inline constexpr LanguageText kFirstGroup{"Erste Audiogruppe", "First audio group"};
 inline constexpr LanguageText kSecondGroup{"Zweite Audiogruppe", "Second audio group"};
+// Where a group's rate is the mean of its tracks' own; %1 lists theirs.
+inline constexpr LanguageText kMeanOf{"Mittel aus %1", "mean of %1"};
 inline constexpr LanguageText kNothingRead{"Nichts lesbar", "Nothing could be read"};
 
 // Why no film can be read here, said once; %1 is the reason.

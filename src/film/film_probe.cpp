@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <utility>
 
@@ -118,7 +119,7 @@ std::optional<std::vector<AudioGroup>> groupsFromRates(const std::vector<int>& r
     std::map<int, int> tracksByRate;
     for (const int kbps : rates) ++tracksByRate[kbps];
     std::vector<AudioGroup> byCount;
-    for (const auto& [kbps, count] : tracksByRate) byCount.push_back({count, kbps});
+    for (const auto& [kbps, count] : tracksByRate) byCount.push_back({count, kbps, {}});
     std::sort(byCount.begin(), byCount.end(), [](const AudioGroup& a, const AudioGroup& b) {
         return std::pair(a.count, a.kbps) > std::pair(b.count, b.kbps);
     });
@@ -129,11 +130,15 @@ std::optional<std::vector<AudioGroup>> groupsFromRates(const std::vector<int>& r
     for (std::size_t i = 1; i < byCount.size(); ++i) {
         groups[1].count += byCount[i].count;
         restKbps += std::int64_t{byCount[i].count} * byCount[i].kbps;
+        groups[1].averaged.insert(groups[1].averaged.end(), byCount[i].count, byCount[i].kbps);
     }
     if (groups[1].count > 0) {
         // Rounded up, so the audio's space is never under-counted.
         groups[1].kbps = static_cast<int>((restKbps + groups[1].count - 1) / groups[1].count);
     }
+    // Told beside the mean, which no track has.
+    std::sort(groups[1].averaged.rbegin(), groups[1].averaged.rend());
+    if (byCount.size() <= 2) groups[1].averaged.clear();
     for (const AudioGroup& group : groups) {
         if (group.count > kMaxGroupTracks) return std::nullopt;
     }
@@ -201,8 +206,8 @@ StreamFacts readStreamAnswer(std::string_view answer) {
     if (format.isObject()) {
         if (const auto duration = scalarText(format.toObject(), QStringLiteral("duration"))) {
             facts.minutes = minutesFromSeconds(*duration);
-            if (const std::optional<double> seconds = secondsFromText(*duration))
-                facts.seconds = *seconds;
+            // A running time no film has is not known, here either.
+            if (facts.minutes) facts.seconds = secondsFromText(*duration);
         }
     }
     const QJsonValue streams = root->value(QLatin1String("streams"));
@@ -217,56 +222,119 @@ bool needsMeasuring(const StreamFacts& facts) {
 }
 
 std::string packetIntervals(std::optional<double> seconds) {
-    constexpr int kWindows = 5;
-    constexpr int kWindowSeconds = 20;
-    if (!seconds) return "%+" + std::to_string(kWindows * kWindowSeconds);
-    if (*seconds <= kWindows * kWindowSeconds) return {};
+    // One-second windows, one in each equal share of the film, at most 200 and
+    // at least 3 seconds apart. A silent scene then takes about its share of the
+    // windows, whatever its place and length.
+    constexpr double kWholeFilmSeconds = 100;
+    constexpr int kMostWindows = 200;
+    constexpr double kLeastShare = 3;
+    constexpr int kWindowMs = 1000;
+    if (!seconds || !(*seconds > kWholeFilmSeconds) || *seconds > kMaxMinutes * 60.0) return {};
+    const int windows = std::min(kMostWindows, static_cast<int>(*seconds / kLeastShare));
+    const double shareMs = *seconds * 1000 / windows;
     std::string intervals;
-    for (int i = 0; i < kWindows; ++i) {
-        // Each window in the middle of its share of the film.
-        const auto middle = static_cast<std::int64_t>(*seconds * (2 * i + 1) / (2 * kWindows));
+    for (int i = 0; i < windows; ++i) {
+        // Each window at its own place in its share (steps of the golden ratio),
+        // so that quiet stretches at a steady pace cannot keep falling on them.
+        const double place = std::fmod((i + 1) * 0.6180339887498949, 1.0);
+        const auto startMs = static_cast<std::int64_t>(i * shareMs + place * (shareMs - kWindowMs));
+        const std::string ms = std::to_string(1000 + startMs % 1000);
         if (!intervals.empty()) intervals += ',';
-        intervals +=
-            std::to_string(middle - kWindowSeconds / 2) + "%+" + std::to_string(kWindowSeconds);
+        intervals += std::to_string(startMs / 1000) + '.' + ms.substr(1) + "%+" +
+                     std::to_string(kWindowMs / 1000);
     }
     return intervals;
 }
 
 std::vector<std::string> ffprobePacketArguments(const std::string& absolutePath,
                                                 const std::string& intervals) {
-    std::vector<std::string> asked = {"-show_entries", "packet=stream_index,size,duration_time",
-                                      "-of", "json=compact=1"};
+    // Numbers only, one packet a line, so that the answer can be summed as it comes.
+    std::vector<std::string> asked = {"-show_entries", "packet=stream_index,duration_time,size",
+                                      "-of", "csv=p=0"};
     if (!intervals.empty()) asked.insert(asked.begin(), {"-read_intervals", intervals});
     return reading(absolutePath, asked);
 }
 
-std::map<int, std::int64_t> readPacketAnswer(std::string_view answer) {
-    const std::optional<QJsonObject> root = jsonObject(answer);
-    if (!root) return {};
-    struct Sum {
-        std::int64_t bytes = 0;
-        double seconds = 0;
-    };
-    std::map<int, Sum> sums;
-    for (const QJsonValue& item : root->value(QLatin1String("packets")).toArray()) {
-        const QJsonObject packet = item.toObject();
-        const QJsonValue index = packet.value(QLatin1String("stream_index"));
-        const auto size = scalarText(packet, QStringLiteral("size"));
-        const auto duration = scalarText(packet, QStringLiteral("duration_time"));
-        if (!index.isDouble() || !size || !duration) continue;
-        const std::optional<std::int64_t> bytes = wholeFromText(*size);
-        const std::optional<double> seconds = secondsFromText(*duration);
-        if (!bytes || !seconds) continue;
-        Sum& sum = sums[index.toInt(-1)];
-        sum.bytes = std::min(sum.bytes + *bytes, kSaturated);
-        sum.seconds += *seconds;
+void PacketSums::add(std::string_view piece) {
+    while (!piece.empty() && !m_broken) {
+        const std::size_t end = piece.find('\n');
+        const std::string_view part = piece.substr(0, end);
+        if (m_lineLength + part.size() > kMostLineBytes) {
+            m_broken = true;
+            return;
+        }
+        if (end == std::string_view::npos) {
+            std::copy(part.begin(), part.end(), m_line + m_lineLength);
+            m_lineLength += part.size();
+            return;
+        }
+        if (m_lineLength == 0) {
+            addLine(part);
+        } else {
+            std::copy(part.begin(), part.end(), m_line + m_lineLength);
+            addLine(std::string_view(m_line, m_lineLength + part.size()));
+            m_lineLength = 0;
+        }
+        piece.remove_prefix(end + 1);
     }
+}
+
+// "1,0.020000,210": stream index, seconds and bytes. ffprobe ends a packet that
+// carries side data with an empty field and an empty line.
+void PacketSums::addLine(std::string_view line) {
+    while (line.ends_with(',')) line.remove_suffix(1);
+    if (line.empty()) return;
+    std::string_view fields[4];
+    std::size_t count = 0;
+    for (std::size_t comma; (comma = line.find(',')) != std::string_view::npos && count < 3;
+         line.remove_prefix(comma + 1)) {
+        fields[count++] = line.substr(0, comma);
+    }
+    fields[count++] = line;
+    const std::optional<std::int64_t> index = wholeFromText(fields[0]);
+    m_broken = count != 3 || !index || *index > std::numeric_limits<int>::max();
+    // A size or duration not known, or below zero, keeps the packet from counting.
+    bool counts = true;
+    const auto number = [&](std::string_view field, auto read) {
+        if (field == "N/A") counts = false;
+        if (field.starts_with('-')) {
+            counts = false;
+            field.remove_prefix(1);
+        }
+        const auto value = read(field);
+        if (field != "N/A" && !value) m_broken = true;
+        return value.value_or(0);
+    };
+    if (m_broken) return;
+    const double seconds = number(fields[1], secondsFromText);
+    const std::int64_t bytes = number(fields[2], wholeFromText);
+    if (m_broken || !counts) return;
+    if (!m_sums.contains(int(*index)) && m_sums.size() >= 2 * kMaxGroupTracks) {
+        m_broken = true;  // more streams than the fields hold
+        return;
+    }
+    Sum& sum = m_sums[int(*index)];
+    sum.bytes = std::min(sum.bytes + bytes, kSaturated);
+    sum.seconds += seconds;
+}
+
+std::map<int, std::int64_t> PacketSums::kbps() const {
+    if (m_broken || m_lineLength != 0) return {};
     std::map<int, std::int64_t> kbps;
-    for (const auto& [index, sum] : sums) {
-        if (sum.bytes > 0 && sum.seconds > 0)
-            kbps[index] = std::llround(std::min(sum.bytes * 8 / sum.seconds / 1000, 1e12));
+    for (const auto& [index, sum] : m_sums) {
+        if (sum.bytes <= 0 || !(sum.seconds > 0)) continue;
+        // Rounded up, so that the audio's space is never under-counted; a
+        // hair's width of the seconds' sums is no reason to round up.
+        const double rate = std::min(sum.bytes * 8 / sum.seconds / 1000, 1e12);
+        kbps[index] = std::llround(std::ceil(rate - 1e-6));
     }
     return kbps;
+}
+
+std::map<int, std::int64_t> readPacketAnswer(std::string_view answer) {
+    PacketSums sums;
+    sums.add(answer);
+    return sums.kbps();
 }
 
 FilmFacts factsFrom(const StreamFacts& stream, const std::map<int, std::int64_t>& measured) {

@@ -12,6 +12,8 @@
 struct AudioGroup {
     int count = 0;  // tracks, 0..9
     int kbps = 0;   // 0..9999
+    // The tracks' own rates, highest first, where kbps is their mean; else empty.
+    std::vector<int> averaged;
 };
 
 struct FilmFacts {
@@ -55,27 +57,55 @@ StreamFacts readStreamAnswer(std::string_view answer);
 bool needsMeasuring(const StreamFacts& facts);
 
 // Where to measure a film of this running time (ffprobe's -read_intervals):
-// five 20-second windows spread over it; empty, the whole film, when it is no
-// longer than those; the first 100 seconds when its running time is unknown.
+// many one-second windows spread over it, so that no single scene carries the
+// result; empty, the whole film, when it is no longer than 100 seconds or its
+// running time is unknown (none, or more than the running-time field holds).
 std::string packetIntervals(std::optional<double> seconds);
 
-// The arguments that list the audio packets' sizes and durations within the
-// intervals (empty: all of them), read as ffprobeArguments() reads.
+// The arguments that list the audio packets' stream index, duration and size
+// within the intervals (empty: all of them), one packet a line, read as
+// ffprobeArguments() reads.
 std::vector<std::string> ffprobePacketArguments(const std::string& absolutePath,
                                                 const std::string& intervals);
 
-// Each audio stream's rate from the answer to ffprobePacketArguments(): its
-// packets' bytes × 8 ÷ their seconds ÷ 1000, rounded to the nearest kbps, by
-// stream index. Packets without a size or a duration do not count; a stream
-// with no bytes or no time is left out.
+// Sums the answer to ffprobePacketArguments() as it arrives, in pieces split
+// anywhere, in a fixed amount of memory. An answer with a line that is not a
+// packet's, a line longer than any packet's, more streams than the fields hold
+// or an unfinished last line measures nothing.
+class PacketSums {
+public:
+    void add(std::string_view piece);
+
+    // Each audio stream's rate from the whole answer: its packets' bytes × 8 ÷
+    // their seconds ÷ 1000, rounded up to a whole kbps, by stream index.
+    // Packets without a size or a duration do not count; a stream with no bytes
+    // or no time is left out.
+    std::map<int, std::int64_t> kbps() const;
+
+private:
+    struct Sum {
+        std::int64_t bytes = 0;
+        double seconds = 0;
+    };
+    static constexpr std::size_t kMostLineBytes = 96;
+
+    void addLine(std::string_view line);
+
+    char m_line[kMostLineBytes];  // the start of a line the last piece left unfinished
+    std::size_t m_lineLength = 0;
+    bool m_broken = false;
+    std::map<int, Sum> m_sums;
+};
+
+// PacketSums of one whole answer.
 std::map<int, std::int64_t> readPacketAnswer(std::string_view answer);
 
 // The facts for the window: each track at its stated rate, else at its
 // measured one. The audio groups: the most common rate first, on equal counts
 // the higher rate first; with more than two rates the second group takes all
-// the other tracks at their mean rate, rounded up. A track of no known rate,
-// a rate over 9999 kbps or more than 9 tracks in a group leave the audio
-// empty; a film without audio gives two 0 × 0 groups.
+// the other tracks at their mean rate, rounded up, and keeps their own rates.
+// A track of no known rate, a rate over 9999 kbps or more than 9 tracks in a
+// group leave the audio empty; a film without audio gives two 0 × 0 groups.
 FilmFacts factsFrom(const StreamFacts& stream, const std::map<int, std::int64_t>& measured);
 
 // factsFrom() an answer to ffprobeArguments(), nothing measured.

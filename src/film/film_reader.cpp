@@ -13,11 +13,11 @@
 
 namespace {
 
-// An answer on a film with a few dozen tracks is a few kilobytes, and one on
-// the packets of 100 seconds of audio a few megabytes even for an unusually
-// busy codec; a program that writes more than this is not giving one.
-constexpr qsizetype kMostStreamAnswerBytes = 1 << 20;
-constexpr qsizetype kMostPacketAnswerBytes = 32 << 20;
+// An answer on a film with a few dozen tracks is a few kilobytes; a program that
+// writes more than this is not giving one. Read at once, an answer this long
+// of tiny items holds the window up for a few tens of milliseconds at most. The
+// packets' answer is summed as it comes, so its length costs nothing.
+constexpr qsizetype kMostStreamAnswerBytes = 256 << 10;
 
 QStringList decoded(const std::vector<std::string>& arguments) {
     QStringList list;
@@ -96,18 +96,16 @@ void FilmReader::read(const QString& path) {
 // One run of ffprobe; the time limit covers all the runs of a reading.
 void FilmReader::start(const std::vector<std::string>& arguments) {
     m_answer.clear();
+    m_packets = {};
     m_process = new QProcess(this);
     m_process->setStandardInputFile(QProcess::nullDevice());
     m_process->setStandardErrorFile(QProcess::nullDevice());
-    const qsizetype most = m_measuring ? kMostPacketAnswerBytes : kMostStreamAnswerBytes;
-    connect(m_process, &QProcess::readyReadStandardOutput, this, [this, most] {
-        m_answer += m_process->readAllStandardOutput();
-        if (m_answer.size() > most) giveUp();
-    });
+    connect(m_process, &QProcess::readyReadStandardOutput, this,
+            [this] { take(m_process->readAllStandardOutput()); });
     connect(m_process, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
-        m_answer += m_process->readAllStandardOutput();
+        if (!take(m_process->readAllStandardOutput())) return;
         if (status == QProcess::NormalExit && code == 0) {
-            answered(std::string_view(m_answer.constData(), std::size_t(m_answer.size())));
+            answered();
             return;
         }
         // The child could not confine itself; the program never ran.
@@ -134,13 +132,27 @@ void FilmReader::start(const std::vector<std::string>& arguments) {
     m_process->start(m_ffprobe, decoded(arguments), QIODevice::ReadOnly);
 }
 
-// Tracks that state no rate are measured from their packets in a second run.
-void FilmReader::answered(std::string_view answer) {
+// A piece of the answer as it comes: the packets are summed at once, the
+// streams' answer is kept whole up to its limit. False once given up.
+bool FilmReader::take(const QByteArray& piece) {
     if (m_measuring) {
-        conclude(factsFrom(*m_measuring, readPacketAnswer(answer)));
+        m_packets.add(std::string_view(piece.constData(), std::size_t(piece.size())));
+        return true;
+    }
+    m_answer += piece;
+    if (m_answer.size() <= kMostStreamAnswerBytes) return true;
+    giveUp();
+    return false;
+}
+
+// Tracks that state no rate are measured from their packets in a second run.
+void FilmReader::answered() {
+    if (m_measuring) {
+        conclude(factsFrom(*m_measuring, m_packets.kbps()));
         return;
     }
-    const StreamFacts stream = readStreamAnswer(answer);
+    const StreamFacts stream =
+        readStreamAnswer(std::string_view(m_answer.constData(), std::size_t(m_answer.size())));
     if (!needsMeasuring(stream)) {
         conclude(factsFrom(stream, {}));
         return;

@@ -46,7 +46,8 @@ signals:
 
 private:
     void start(const std::vector<std::string>& arguments);
-    void answered(std::string_view answer);
+    bool take(const QByteArray& piece);
+    void answered();
     void conclude(const FilmFacts& facts);
     void giveUp();
 
@@ -56,6 +57,7 @@ private:
     std::optional<StreamFacts> m_measuring;  // set while the tracks' packets are measured
     QProcess* m_process = nullptr;
     QTimer m_limit;
-    QByteArray m_answer;
+    QByteArray m_answer;   // the streams' answer so far
+    PacketSums m_packets;  // the packets' answer so far
     ReaderTrouble m_trouble = ReaderTrouble::None;
 };

@@ -5,6 +5,8 @@
 #include <QScreen>
 #include <QStyle>
 #include <QToolTip>
+#include <algorithm>
+#include <optional>
 
 #include "skin_accessibility.h"
 
@@ -27,17 +29,60 @@ PassingHint::PassingHint(QWidget* window)
     connect(&m_timer, &QTimer::timeout, this, &QWidget::hide);
 }
 
-void PassingHint::showAt(const QPoint& globalPos, const QString& text, int msecs) {
-    setText(text);
+namespace {
+
+// The top-left corner of a hint of this size nearest `wanted` that covers none
+// of keepClear, on the screen's room; `wanted` itself kept on the room when no
+// place is clear.
+QPoint clearPlace(const QPoint& wanted, const QSize& size, const QRect& room,
+                  const QList<QRect>& keepClear) {
+    // The room's far edges, but never before its near ones, for a hint larger than the room.
+    const auto onRoom = [&](QPoint at) {
+        at.setX(std::max(room.left(), std::min(at.x(), room.right() + 1 - size.width())));
+        at.setY(std::max(room.top(), std::min(at.y(), room.bottom() + 1 - size.height())));
+        return at;
+    };
+    const auto isClear = [&](const QPoint& at) {
+        const QRect hint(at, size);
+        return std::none_of(keepClear.begin(), keepClear.end(),
+                            [&](const QRect& kept) { return kept.intersects(hint); });
+    };
+    // Beside each kept rectangle, on any side, as near to where it is wanted as can be.
+    constexpr int kGap = 4;
+    QList<QPoint> places = {wanted};
+    for (const QRect& kept : keepClear) {
+        places << QPoint(wanted.x(), kept.bottom() + 1 + kGap)
+               << QPoint(wanted.x(), kept.top() - kGap - size.height())
+               << QPoint(kept.right() + 1 + kGap, wanted.y())
+               << QPoint(kept.left() - kGap - size.width(), wanted.y());
+    }
+    std::optional<QPoint> nearest;
+    for (const QPoint& place : places) {
+        const QPoint at = onRoom(place);
+        if (isClear(at) &&
+            (!nearest || (at - wanted).manhattanLength() < (*nearest - wanted).manhattanLength())) {
+            nearest = at;
+        }
+    }
+    return nearest.value_or(onRoom(wanted));
+}
+
+}  // namespace
+
+void PassingHint::showAt(const QPoint& globalPos, const QString& text,
+                         const QList<QRect>& keepClear, int msecs) {
+    const QScreen* screen = QGuiApplication::screenAt(globalPos);
+    if (!screen) screen = this->screen();
+    const QRect room = screen->availableGeometry();
+    // No line wider than a long sentence, nor than the screen.
+    const int widest = std::min(fontMetrics().averageCharWidth() * 60,
+                                room.width() - 2 * (margin() + frameWidth()));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& line : lines) line = fontMetrics().elidedText(line, Qt::ElideMiddle, widest);
+    setText(lines.join(QLatin1Char('\n')));
     adjustSize();
     // Below and right of the point, as a tooltip sits under the pointer.
-    QPoint at = globalPos + QPoint(2, 16);
-    if (const QScreen* screen = QGuiApplication::screenAt(globalPos)) {
-        const QRect room = screen->availableGeometry();
-        at.setX(qBound(room.left(), at.x(), room.right() + 1 - width()));
-        at.setY(qBound(room.top(), at.y(), room.bottom() + 1 - height()));
-    }
-    move(at);
+    move(clearPlace(globalPos + QPoint(2, 16), size(), room, keepClear));
     show();
     raise();
     qApp->installEventFilter(this);

@@ -2,20 +2,26 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
 namespace {
 
-// "2x448 1x192" for the two groups, "-" for no audio facts.
+// "2x448 1x192" for the two groups, "1x448 2x60(72+48)" where a mean stands for
+// the tracks' own rates, "-" for no audio facts.
 std::string groupsText(const std::optional<std::vector<AudioGroup>>& audio) {
     if (!audio) return "-";
     std::string text;
     for (const AudioGroup& group : *audio) {
         if (!text.empty()) text += ' ';
         text += std::to_string(group.count) + 'x' + std::to_string(group.kbps);
+        for (std::size_t i = 0; i < group.averaged.size(); ++i)
+            text += (i ? '+' : '(') + std::to_string(group.averaged[i]) +
+                    (i + 1 == group.averaged.size() ? ")" : "");
     }
     return text;
 }
@@ -92,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
         StoredCase{"vob-mp2-224-ac3-448.json", "3", "1x448 1x224"},
         StoredCase{"mp4-no-audio.json", "3", "0x0 0x0"},
         // 448 twice, then 192, 128 and 96 at their mean 138.67, rounded up.
-        StoredCase{"mp4-ac3-four-rates.json", "3", "2x448 3x139"},
+        StoredCase{"mp4-ac3-four-rates.json", "3", "2x448 3x139(192+128+96)"},
         StoredCase{"mp4-ten-ac3-192.json", "3", "-"},
         // The tracks listed again under the program are not counted twice.
         StoredCase{"ts-programs-11-seconds.json", "1", "1x448 1x224"},
@@ -171,8 +177,10 @@ TEST(ReadFfprobeAnswer, GroupsTracksByRate) {
         {{k448}, "1x448 0x0"},
         {{k192, k448, k192}, "2x192 1x448"},
         {{k192, k448}, "1x448 1x192"},
-        {{k192, k384, k448}, "1x448 2x288"},
-        {{k448, k448, k192, k128}, "2x448 2x160"},
+        {{k192, k384, k448}, "1x448 2x288(384+192)"},
+        {{k448, k448, k192, k128}, "2x448 2x160(192+128)"},
+        {{k448, "72000", "48000"}, "1x448 2x60(72+48)"},
+        {{k448, k448, k192, k128, k128}, "2x448 3x150(192+128+128)"},
         {std::vector(9, k448), "9x448 0x0"},
         {std::vector(10, k448), "-"},
     };
@@ -236,17 +244,90 @@ TEST(ReadFfprobeAnswer, ReadsEscapesAndNumbersAsJson) {
 
 namespace {
 
-TEST(PacketIntervals, FiveWindowsSpreadOverTheFilm) {
-    const std::vector<std::pair<std::optional<double>, std::string>> cases = {
-        {std::nullopt, "%+100"},
-        {0.0, ""},
-        {100.0, ""},
-        {100.5, "0%+20,20%+20,40%+20,60%+20,80%+20"},
-        {420.008, "32%+20,116%+20,200%+20,284%+20,368%+20"},
-        {5400.0, "530%+20,1610%+20,2690%+20,3770%+20,4850%+20"},
+// The windows' starts in milliseconds, each one second long; nothing for the whole film.
+std::vector<std::int64_t> windowStarts(const std::string& intervals) {
+    std::vector<std::int64_t> starts;
+    std::size_t at = 0;
+    while (at < intervals.size()) {
+        const std::size_t end = std::min(intervals.find(',', at), intervals.size());
+        const std::string window = intervals.substr(at, end - at);
+        const std::size_t point = window.find('.');
+        EXPECT_EQ(window.substr(point + 4), "%+1") << window;
+        starts.push_back(std::stoll(window.substr(0, point)) * 1000 +
+                         std::stoll(window.substr(point + 1, 3)));
+        at = end + 1;
+    }
+    return starts;
+}
+
+TEST(PacketIntervals, OneSecondWindowsEachInItsShareOfTheFilm) {
+    // Running times and how many windows; 0: the whole film.
+    const std::vector<std::pair<std::optional<double>, int>> cases = {
+        {std::nullopt, 0},
+        {0.0, 0},
+        {100.0, 0},
+        {100.5, 33},
+        {420.008, 140},
+        {600.0, 200},
+        {5400.0, 200},
+        {599940.0, 200},  // 9999 minutes
+        // No film runs this long, or this oddly: not known.
+        {599940.5, 0},
+        {1e23, 0},
+        {-60.0, 0},
+        {std::numeric_limits<double>::infinity(), 0},
+        {std::numeric_limits<double>::quiet_NaN(), 0},
     };
-    for (const auto& [seconds, intervals] : cases) {
-        EXPECT_EQ(packetIntervals(seconds), intervals) << seconds.value_or(-1);
+    for (const auto& [seconds, windows] : cases) {
+        const std::vector<std::int64_t> starts = windowStarts(packetIntervals(seconds));
+        ASSERT_EQ(starts.size(), std::size_t(windows)) << seconds.value_or(-1);
+        for (std::size_t i = 0; i < starts.size(); ++i) {
+            const double shareMs = *seconds * 1000 / windows;
+            EXPECT_GE(starts[i], std::int64_t(i * shareMs)) << *seconds << " window " << i;
+            EXPECT_LE(starts[i] + 1000, std::int64_t((i + 1) * shareMs) + 1)
+                << *seconds << " window " << i;
+        }
+    }
+}
+
+// A film whose audio costs nothing in its silent stretches: the windows' share
+// of sound is the film's, within what a full disc can take (-2 %, +5 %), for
+// silence wherever it falls.
+TEST(PacketIntervals, SilenceTakesItsShareOfTheWindows) {
+    struct Silence {
+        const char* what;
+        double seconds;
+        double first, length, every;  // silent from `first` for `length`, again each `every`
+    };
+    const Silence cases[] = {
+        {"a quiet 20-minute opening of 3 hours", 10800, 0, 1200, 0},
+        {"two silent minutes at 5:00 of an hour", 3600, 300, 120, 0},
+        {"a silent minute every quarter hour of 3 hours", 10800, 420, 60, 900},
+        {"silent for half of every 15 s of 2 hours", 7200, 0, 7.5, 15},
+        {"twenty silent seconds of five minutes", 300, 130, 20, 0},
+        {"silent 10 s each minute of ten minutes", 600, 55, 10, 60},
+        {"half a film silent", 5400, 2700, 2700, 0},
+    };
+    for (const Silence& c : cases) {
+        const auto silent = [&](double at) {
+            const double since = at - c.first;
+            if (since < 0) return false;
+            return (c.every > 0 ? std::fmod(since, c.every) : since) < c.length;
+        };
+        // Sound in steps of 10 ms, in the film and in the windows.
+        double film = 0;
+        for (double at = 0.005; at < c.seconds; at += 0.01) film += silent(at) ? 0 : 1;
+        double windowed = 0, windowTime = 0;
+        for (const std::int64_t start : windowStarts(packetIntervals(c.seconds))) {
+            for (double at = start / 1000.0 + 0.005; at < start / 1000.0 + 1; at += 0.01) {
+                windowed += silent(at) ? 0 : 1;
+                windowTime += 1;
+            }
+        }
+        const double sound = film / (c.seconds * 100);
+        const double measured = windowed / windowTime;
+        EXPECT_GE(measured, sound * 0.98) << c.what;
+        EXPECT_LE(measured, sound * 1.05) << c.what;
     }
 }
 
@@ -262,17 +343,6 @@ TEST(FfprobePacketArguments, AskForPacketsOfTheSameOneFile) {
     }
 }
 
-std::string packet(const std::string& index, const std::string& size, const std::string& duration) {
-    return R"({ "stream_index": )" + index + R"(, "size": ")" + size + R"(", "duration_time": ")" +
-           duration + R"(" })";
-}
-
-std::string packetAnswer(const std::vector<std::string>& packets) {
-    std::string answer = "{\n    \"packets\": [";
-    for (std::size_t i = 0; i < packets.size(); ++i) answer += (i ? ",\n" : "\n") + packets[i];
-    return answer + "\n    ]\n}\n";
-}
-
 std::string measuredText(const std::map<int, std::int64_t>& kbps) {
     std::string text;
     for (const auto& [index, rate] : kbps) {
@@ -281,28 +351,62 @@ std::string measuredText(const std::map<int, std::int64_t>& kbps) {
     return text.empty() ? "-" : text;
 }
 
+// Answers as ffprobe writes them: stream index, seconds, bytes, one packet a line.
 TEST(ReadPacketAnswer, MeasuresEachStreamFromItsBytesAndSeconds) {
-    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
-        // 210 and 403 bytes each 20 ms: 84 and 161.2 kbps.
-        {{packet("1", "210", "0.020000"), packet("2", "403", "0.020000"),
-          packet("1", "210", "0.020000"), packet("2", "403", "0.020000")},
-         "1:84 2:161"},
-        // 0.5 kbps rounds up, under it down to nothing known.
-        {{packet("1", "1", "0.016")}, "1:1"},
-        {{packet("1", "1", "0.017")}, "1:0"},
-        // Packets without a size or a duration do not count.
-        {{packet("1", "210", "0.020000"), packet("1", "N/A", "0.020000"), packet("1", "999", "N/A"),
-          packet("1", "-5", "0.02"), packet("1", "9", "-0.02")},
-         "1:84"},
-        {{packet("1", "0", "0.020000"), packet("2", "210", "0.000000")}, "-"},
-        {{R"({"stream_index": "1", "size": "210", "duration_time": "0.02"})"}, "-"},
-        {{}, "-"},
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        // 210 and 403 bytes each 20 ms: 84 and 161.2 kbps, rounded up.
+        {"1,0.020000,210\n2,0.020000,403\n1,0.020000,210\n2,0.020000,403\n", "1:84 2:162"},
+        {"1,0.017,1\n", "1:1"},
+        // A packet with side data ends in an empty field and an empty line.
+        {"1,0.020000,210,\n\n1,0.020000,210\n", "1:84"},
+        // Packets without a size or a duration, or with one below zero, do not count.
+        {"1,0.02,210\n1,0.02,N/A\n1,N/A,999\n1,0.02,-5\n1,-0.02,9\n", "1:84"},
+        {"1,0.020000,0\n2,0.000000,210\n", "-"},
+        {"", "-"},
+        // Anything else is not ffprobe's answer, and measures nothing.
+        {"1,0.02,210\n1,0.02,210", "-"},  // cut short
+        {"1,0.02,210\nx\n", "-"},
+        {"1,0.02\n", "-"},
+        {"1,0.02,210,5\n", "-"},
+        {"-1,0.02,210\n", "-"},
+        {"1,0.02,21a\n", "-"},
+        {"1,0.02,-\n", "-"},
+        {"1,0x10,210\n", "-"},
+        {"3000000000,0.02,210\n", "-"},
+        {"1,0.02," + std::string(100, '1') + "\n", "-"},  // longer than any packet's line
     };
-    for (const auto& [packets, measured] : cases) {
-        EXPECT_EQ(measuredText(readPacketAnswer(packetAnswer(packets))), measured) << measured;
+    for (const auto& [answer, measured] : cases) {
+        EXPECT_EQ(measuredText(readPacketAnswer(answer)), measured) << answer;
     }
-    EXPECT_EQ(measuredText(readPacketAnswer(packetAnswer({packet("1", "210", "0.02")}) + "x")),
-              "-");
+}
+
+TEST(ReadPacketAnswer, AsManyStreamsAsTheFieldsHold) {
+    std::string answer;
+    for (int index = 1; index <= 18; ++index) answer += std::to_string(index) + ",0.02,210\n";
+    EXPECT_EQ(readPacketAnswer(answer).size(), 18u);
+    EXPECT_EQ(measuredText(readPacketAnswer(answer + "19,0.02,210\n")), "-");
+}
+
+// The answer in pieces split anywhere sums as the whole does.
+TEST(PacketSums, PiecesSumAsTheWhole) {
+    const std::string answer = "1,0.020000,210,\n\n2,0.021333,371\n1,N/A,12\n1,0.020000,190\n";
+    const std::string whole = measuredText(readPacketAnswer(answer));
+    EXPECT_EQ(whole, "1:80 2:140");
+    for (std::size_t first = 0; first <= answer.size(); ++first) {
+        for (std::size_t second = first; second <= answer.size(); ++second) {
+            PacketSums sums;
+            sums.add(std::string_view(answer).substr(0, first));
+            sums.add(std::string_view(answer).substr(first, second - first));
+            sums.add(std::string_view(answer).substr(second));
+            ASSERT_EQ(measuredText(sums.kbps()), whole) << first << ' ' << second;
+        }
+    }
+    // A line broken over pieces is as long as it is whole.
+    PacketSums sums;
+    sums.add("1,0.02,");
+    sums.add(std::string(100, '1'));
+    sums.add("\n");
+    EXPECT_EQ(measuredText(sums.kbps()), "-");
 }
 
 TEST(FactsFrom, MeasuredRatesGroupWithStatedOnes) {

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
@@ -122,57 +123,104 @@ private slots:
         if (file == "fifo") QFile::remove(path);
     }
 
-    // Tracks that state no rate are measured from a few windows of their packets,
-    // close to the mean over every packet, and group with those that state one.
+    // Tracks that state no rate are measured from windows of their packets,
+    // within -2 % / +5 % of the mean over every packet, also where silent
+    // scenes fall in some of the windows; and group with those that state one.
     void tracksWithoutAStatedRateAreMeasured_data() {
-        QTest::addColumn<QStringList>("encoding");
+        QTest::addColumn<QStringList>("making");  // ffmpeg's arguments before the film's name
         QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("minutes");
+        // 2 min 30 s of two tones, longer than the whole film that is read at once.
+        const QStringList twoTones = {
+            "-f",   "lavfi", "-i",   "sine=frequency=440:sample_rate=48000",
+            "-f",   "lavfi", "-i",   "anoisesrc=colour=pink:sample_rate=48000",
+            "-map", "0:a",   "-map", "1:a",
+            "-t",   "150"};
         QTest::newRow("WebM, two Opus tracks")
-            << QStringList{"-c:a", "libopus", "-b:a:0", "64k", "-b:a:1", "128k"} << "film.webm";
+            << twoTones + QStringList{"-c:a", "libopus", "-b:a:0", "64k", "-b:a:1", "128k"}
+            << "film.webm" << 3;
         QTest::newRow("Matroska, AC-3 beside AAC")
-            << QStringList{"-c:a:0", "ac3", "-b:a:0", "448k", "-c:a:1", "aac", "-b:a:1", "96k"}
-            << "film.mkv";
+            << twoTones +
+                   QStringList{"-c:a:0", "ac3", "-b:a:0", "448k", "-c:a:1", "aac", "-b:a:1", "96k"}
+            << "film.mkv" << 3;
+        // Noise with digital silence, which the encoder spends next to nothing on,
+        // where a few long windows would fall (20 seconds in the middle of each
+        // fifth of the film); a few milliseconds more than 5 and 10 minutes.
+        const auto silentAt = [](int seconds, const QString& silence, const QString& video,
+                                 const QString& audio) {
+            return QStringList{"-f",   "lavfi",
+                               "-i",   "color=size=64x48:rate=1",
+                               "-f",   "lavfi",
+                               "-i",   "anoisesrc=colour=pink:amplitude=0.3:sample_rate=48000",
+                               "-af",  "volume=enable='" + silence + "':volume=0",
+                               "-c:v", video,
+                               "-c:a", audio,
+                               "-t",   QString::number(seconds)};
+        };
+        QTest::newRow("WebM, Opus, a silent opening")
+            << silentAt(300, "lt(t,40)", "libvpx", "libopus") << "opening.webm" << 6;
+        QTest::newRow("WebM, Vorbis, one silent scene")
+            << silentAt(300, "between(t,140,160)", "libvpx", "libvorbis") << "scene.webm" << 6;
+        QTest::newRow("Matroska, AAC, a quiet stretch every other minute")
+            << silentAt(600, "between(mod(t,120),50,70)", "mpeg4", "aac") << "stretches.mkv" << 11;
     }
     void tracksWithoutAStatedRateAreMeasured() {
-        QFETCH(QStringList, encoding);
+        QFETCH(QStringList, making);
         QFETCH(QString, name);
-        // 2 min 30 s of two tones, longer than the windows together.
+        QFETCH(int, minutes);
         const QString film = m_folder.filePath("measured-" + name);
-        QVERIFY(makeFilm(
-            film, QStringList{"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000", "-f",
-                              "lavfi", "-i", "anoisesrc=colour=pink:sample_rate=48000", "-map",
-                              "0:a", "-map", "1:a", "-t", "150"} +
-                      encoding));
+        QVERIFY(makeFilm(film, making));
         // The mean over every packet, as ffprobe lists them.
         QProcess everyPacket;
         everyPacket.start(FilmReader::findFfprobe(),
                           {"-v", "error", "-select_streams", "a", "-show_entries",
-                           "packet=stream_index,size,duration_time", "-of", "json", film});
+                           "packet=stream_index,duration_time,size", "-of", "csv=p=0", film});
         QVERIFY(everyPacket.waitForFinished(60000));
-        const QByteArray all = everyPacket.readAllStandardOutput();
-        const std::map<int, std::int64_t> mean =
-            readPacketAnswer(std::string_view(all.constData(), std::size_t(all.size())));
-        QCOMPARE(mean.size(), std::size_t(2));
+        std::map<int, std::pair<double, double>> sums;  // bytes and seconds by stream
+        for (const QByteArray& line : everyPacket.readAllStandardOutput().split('\n')) {
+            const QList<QByteArray> fields = line.split(',');
+            if (fields.size() < 3 || fields[1] == "N/A") continue;
+            auto& [bytes, seconds] = sums[fields[0].toInt()];
+            bytes += fields[2].toDouble();
+            seconds += fields[1].toDouble();
+        }
+        QList<double> mean;
+        for (const auto& [index, sum] : sums) mean << sum.first * 8 / sum.second / 1000;
+        std::sort(mean.rbegin(), mean.rend());
 
         FilmReader reader(FilmReader::findFfprobe());
         QSignalSpy finished(&reader, &FilmReader::finished);
+        QElapsedTimer timer;
+        timer.start();
         reader.read(film);
         QVERIFY(finished.wait(15000));
+        const qint64 took = timer.elapsed();
         const auto facts = finished.first().at(1).value<FilmFacts>();
-        QCOMPARE(facts.minutes, std::optional<int>(3));
+        QCOMPARE(facts.minutes, std::optional<int>(minutes));
         QVERIFY(facts.audio.has_value());
-        QList<std::int64_t> told, expected;
+        QList<int> told;
         for (const AudioGroup& group : *facts.audio) {
-            QCOMPARE(group.count, 1);
-            told << group.kbps;
+            if (group.count > 0) told << group.kbps;
         }
-        for (const auto& [index, kbps] : mean) expected << kbps;
-        std::sort(expected.rbegin(), expected.rend());
-        for (int i = 0; i < 2; ++i) {
-            qInfo("track of %lld kbps measured at %lld", qlonglong(expected[i]),
-                  qlonglong(told[i]));
-            QVERIFY(std::abs(told[i] - expected[i]) <= expected[i] * 5 / 100);
+        QCOMPARE(told.size(), mean.size());
+        for (int i = 0; i < told.size(); ++i) {
+            qInfo("every packet: %.2f kbps, measured: %d kbps (%+.1f %%) in %lld ms", mean[i],
+                  told[i], (told[i] / mean[i] - 1) * 100, took);
+            QVERIFY(told[i] >= mean[i] * 0.98 && told[i] <= mean[i] * 1.05);
         }
+    }
+
+    // An answer of any length is summed as it comes: only what it says counts.
+    void aLongAnswerIsSummedAsItComes() {
+        FilmReader reader(standIn("answers_at_length"));
+        QSignalSpy finished(&reader, &FilmReader::finished);
+        reader.read(m_film);
+        QVERIFY(finished.wait(15000));
+        const auto facts = finished.first().at(1).value<FilmFacts>();
+        QCOMPARE(facts.minutes, std::optional<int>(90));
+        QVERIFY(facts.audio.has_value());
+        QCOMPARE(facts.audio->at(0).count, 1);
+        QCOMPARE(facts.audio->at(0).kbps, 40);
     }
 
     // Ending a reader ends its reading: the answer it may already have given is

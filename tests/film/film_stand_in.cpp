@@ -27,6 +27,7 @@ enum Mode {
     answers_slowly,
     states_no_rate,
     answers_when_confined,
+    answers_at_length,
 };
 
 bool askedForPackets(int argc, char** argv) {
@@ -63,7 +64,7 @@ int main(int argc, char** argv) {
             // A track of no stated rate, and packets that tell neither size nor duration.
             std::fputs(
                 askedForPackets(argc, argv)
-                    ? R"({"packets": [{"stream_index": 1, "size": "N/A"}]})"
+                    ? "1,N/A,N/A\n"
                     : R"({"streams": [{"index": 1, "codec_type": "audio"}], "format": {"duration": "5400.0"}})",
                 stdout);
             return 0;
@@ -72,6 +73,24 @@ int main(int argc, char** argv) {
             if (::prctl(PR_GET_SECCOMP, 0, 0, 0, 0) == 0) return 1;
             answer();
             return 0;
+        case answers_at_length: {
+            // Answers of tiny items as long as the reader takes: 256 KiB on the
+            // streams, 32 MiB of packets of 100 bytes in 20 ms (40 kbps).
+            if (!askedForPackets(argc, argv)) {
+                std::fputs(R"({"streams": [{"index": 1, "codec_type": "audio"}], )"
+                           R"("format": {"duration": "5400.0"}, "padding": [0)",
+                           stdout);
+                for (int i = 0; i < (256 << 10) / 2 - 100; ++i) std::fputs(",0", stdout);
+                std::fputs("]}", stdout);
+                return 0;
+            }
+            constexpr const char* kPacket = "1,0.020000,100\n";
+            for (std::size_t written = 0; written < (std::size_t{32} << 20);
+                 written += std::strlen(kPacket)) {
+                std::fputs(kPacket, stdout);
+            }
+            return 0;
+        }
         case answers_slowly:
             // Longer than a step of the soak, well within the reader's time limit.
             ::sleep(3);

@@ -1,18 +1,22 @@
 // A film dropped on the window: ffprobe reads it in its own process, and what it
 // tells goes into the fields; anything else changes nothing.
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 
 #include "film_reader.h"
 #include "form_fixture.h"
+#include "formtexts.h"
 #include "passing_hint.h"
 #include "skin_accessibility.h"
 #include "skin_test_main.h"
+#include "sprachen.h"
 #include "test_films.h"
 
 Q_DECLARE_METATYPE(FilmFacts)
@@ -26,18 +30,36 @@ QStringList fieldsOf(const TForm1* f) {
             f->cb_Medium->currentText()};
 }
 
-// Drags the file over the widget and drops it there, as the desktop does;
-// whether the widget's window took the drag.
-bool drop(QWidget* widget, const QString& path) {
+// Drags the file over the widget and drops it there (in its middle unless
+// told), as the desktop does; whether the widget's window took the drag.
+bool drop(QWidget* widget, const QString& path, std::optional<QPoint> where = {}) {
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(path)});
-    const QPoint at(widget->width() / 2, widget->height() / 2);
+    const QPoint at = where.value_or(QPoint(widget->width() / 2, widget->height() / 2));
     QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
     QApplication::sendEvent(widget, &enter);
     if (!enter.isAccepted()) return false;
     QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, {});
     QApplication::sendEvent(widget, &dropped);
     return dropped.isAccepted();
+}
+
+// A window that finds `program` as its ffprobe, put in `programs`; none when
+// it could not be put there.
+TForm1* startWithReader(FormFixture& fixture, const QTemporaryDir& programs,
+                        const QString& program) {
+    if (!QFile::link(program, programs.filePath("ffprobe"))) return nullptr;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(programs.path()));
+    TForm1* form = fixture.start();
+    qputenv("PATH", path);
+    return form;
+}
+
+// The same with the stand-in of this mode.
+TForm1* startWithStandIn(FormFixture& fixture, const QTemporaryDir& programs, const QString& mode) {
+    return startWithReader(fixture, programs,
+                           QStringLiteral(STAND_INS_DIR "/film_stand_in_") + mode);
 }
 
 }  // namespace
@@ -91,13 +113,9 @@ private slots:
     // already answered never reaches the window as it is torn down.
     void quitDuringAReading() {
         QTemporaryDir programs;
-        QVERIFY(QFile::link(QStringLiteral(STAND_INS_DIR "/film_stand_in_answers"),
-                            programs.filePath("ffprobe")));
-        const QByteArray path = qgetenv("PATH");
-        qputenv("PATH", QFile::encodeName(programs.path()));
         FormFixture fixture;
-        TForm1* form = fixture.start();
-        qputenv("PATH", path);
+        TForm1* form = startWithStandIn(fixture, programs, "answers");
+        QVERIFY(form);
         int told = 0;
         QObject listener;
         connect(form, &TForm1::filmRead, &listener, [&] { ++told; });
@@ -189,6 +207,89 @@ private slots:
         QCOMPARE(form->ed_Laenge->text(), QStringLiteral("0"));
     }
 
+    // The hint covers none of the fields it filled, wherever the film came from,
+    // and stays on the screen whatever the file's name.
+    void theHintHidesNoField_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("dropped on the fields") << "drop"
+                                               << "film.mkv";
+        QTest::newRow("dropped at the screen's top-left corner") << "corner"
+                                                                 << "film.mkv";
+        QTest::newRow("opened with the keys") << "keys"
+                                              << "film.mkv";
+        QTest::newRow("a long name with line breaks")
+            << "drop" << QString(120, 'a') + "\nb\r\tc\u2028" + QString(120, 'd') + ".mkv";
+    }
+    void theHintHidesNoField() {
+        QFETCH(QString, how);
+        QFETCH(QString, name);
+        QTemporaryDir programs;
+        FormFixture fixture;
+        TForm1* form = startWithStandIn(fixture, programs, "answers");
+        QVERIFY(form);
+        const QString film = programs.filePath(name);
+        QVERIFY(QFile::copy(m_notAFilm, film));  // the stand-in reads no file
+        form->move(how == "corner" ? QPoint(0, 0) : QPoint(100, 80));
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        QPoint near = form->Image1->mapToGlobal(form->Image1->rect().center());
+        if (how == "keys") {
+            // The dialog takes the file as a user would pick it.
+            QTimer picker;
+            connect(&picker, &QTimer::timeout, this, [&] {
+                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                auto* name = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+                if (name) {
+                    // The whole path typed, as the dialog may still be reading its folder.
+                    name->setText(film);
+                    static_cast<QDialog*>(dialog)->accept();
+                }
+            });
+            picker.start(50);
+            QTest::keyClick(form->ed_Laenge, Qt::Key_O, Qt::ControlModifier);
+            near = form->geometry().center();
+        } else if (how == "corner") {
+            near = QPoint(0, 0);
+            QVERIFY(drop(form->Image1, film, QPoint(0, 0)));
+        } else {
+            QVERIFY(drop(form->Image1, film));
+        }
+        PassingHint* hint = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((hint = form->findChild<PassingHint*>()) && hint->isVisible(),
+                                 15000);
+        QCOMPARE(hint->text().count('\n'), 3);  // the name on one line
+        QVERIFY(hint->text().endsWith("Zweite Audiogruppe: 0 × 0 kbps"));
+        const QRect shown = hint->geometry();
+        for (const QWidget* box : {form->ed_Laenge->parentWidget(), form->cb_Medium->parentWidget(),
+                                   form->ed_Anz1->parentWidget(), form->ed_Menu->parentWidget()}) {
+            QVERIFY2(!shown.intersects(QRect(box->mapToGlobal(QPoint(0, 0)), box->size())),
+                     qPrintable(box->objectName()));
+        }
+        QVERIFY(hint->screen()->availableGeometry().contains(shown));
+        QVERIFY2((shown.topLeft() - near).manhattanLength() < (how == "keys" ? 300 : 150),
+                 qPrintable(QStringLiteral("%1,%2").arg(shown.x()).arg(shown.y())));
+    }
+
+    // Where a group's rate is the mean of tracks of other rates, their own are told.
+    void averagedRatesAreNamed() {
+        FormFixture fixture;
+        TForm1* form = fixture.start();
+        form->ed_Laenge->setText("90");
+        form->ed_Anz1->setText("1");
+        form->comb_bps1->setEditText("448");
+        form->ed_Anz2->setText("2");
+        form->comb_bps2->setEditText("60");
+        FilmFacts facts;
+        facts.minutes = 90;
+        facts.audio = {{1, 448, {}}, {2, 60, {72, 48}}};
+        QCOMPARE(filmReadWords(*form, facts).last(),
+                 QString::fromUtf8("Zweite Audiogruppe: 2 × 60 kbps (Mittel aus 72, 48)"));
+        form->English1Click();
+        QCOMPARE(filmReadWords(*form, facts).last(),
+                 QString::fromUtf8("Second audio group: 2 × 60 kbps (mean of 72, 48)"));
+    }
+
     void withoutFfprobeNoDropIsTaken() {
         const QByteArray path = qgetenv("PATH");
         qputenv("PATH", "/nonexistent");
@@ -207,12 +308,9 @@ private:
     // the installed one where that is empty.
     static TForm1* startShown(FormFixture& fixture, const QTemporaryDir& programs,
                               const QString& program) {
-        const QByteArray path = qgetenv("PATH");
-        if (!program.isEmpty() && QFile::link(program, programs.filePath("ffprobe")))
-            qputenv("PATH", QFile::encodeName(programs.path()));
-        TForm1* form = fixture.start();
-        qputenv("PATH", path);
-        form->show();
+        TForm1* form =
+            program.isEmpty() ? fixture.start() : startWithReader(fixture, programs, program);
+        if (form) form->show();
         return form;
     }
 
