@@ -56,6 +56,7 @@ struct TextSet {
     const char* firstGroup;
     const char* secondGroup;
     const char* nothingRead;
+    const char* audioUnread;  // a DVD's tracks, on an encrypted disc
     // The dialog that opens a film; %1 is its file patterns.
     const char* filmDialogTitle;
     const char* filmDialogFilter;
@@ -107,6 +108,7 @@ const TextSet kGerman = {
     "Erste Audiogruppe",
     "Zweite Audiogruppe",
     "Nichts lesbar",
+    "Audio nicht lesbar",
     "Film öffnen",
     "Filme (%1);;Alle Dateien (*)",
 };
@@ -153,6 +155,7 @@ const TextSet kEnglish = {
     "First audio group",
     "Second audio group",
     "Nothing could be read",
+    "Audio could not be read",
     "Open a film",
     "Films (%1);;All files (*)",
 };
@@ -259,6 +262,7 @@ QStringList filmReadWords(const TForm1* f, const FilmFacts& facts) {
     const TextSet& t = textsInForce(Language);
     QStringList filled;
     if (facts.minutes) filled << f->ed_Laenge->accessibleName() + u' ' + f->ed_Laenge->text();
+    if (facts.audioUnread) filled << utf8Text(t.audioUnread);
     if (facts.audio) {
         const auto group = [](const char* name, const QLineEdit* count, const QComboBox* kbps) {
             return utf8Text(name) + QLatin1String(": ") + count->text() + QString::fromUtf8(" × ") +
@@ -273,6 +277,6 @@ QStringList filmReadWords(const TForm1* f, const FilmFacts& facts) {
 
 FilmDialogTexts filmDialogTexts() {
     const TextSet& t = textsInForce(Language);
-    // The containers ffprobe is let read.
+    // The containers ffprobe is let read, and a DVD.
     return {utf8Text(t.filmDialogTitle), utf8Text(t.filmDialogFilter).arg(filmFilePatterns())};
 }

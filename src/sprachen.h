@@ -40,8 +40,9 @@ struct AccessibleNames {
 };
 std::optional<AccessibleNames> accessibleNames(std::int32_t n);
 
-// What a read film filled in, one part a line, as the fields show it now, or
-// that nothing could be read: the words a screen reader hears, in the language shown.
+// What a read film or DVD filled in, one part a line, as the fields show it now,
+// that its audio could not be read, or that nothing could be read: the words a
+// screen reader hears, in the language shown.
 QStringList filmReadWords(const TForm1* form, const FilmFacts& facts);
 
 // The title and the file filter of the dialog that opens a film, in the language

@@ -1,6 +1,7 @@
-// Runs ffprobe on a dropped film, which may have been made to take it over, so
-// that it reads that film and nothing else the user owns, changes nothing and
-// reaches nobody (reader_confinement.h). There is no unconfined way to run it.
+// Runs ffprobe on a dropped film, or the DVD reader on a dropped DVD, either of
+// which may have been made to take it over, so that it reads that film or DVD and
+// nothing else the user owns, changes nothing and reaches nobody
+// (reader_confinement.h). There is no unconfined way to run it.
 #pragma once
 
 class QProcess;

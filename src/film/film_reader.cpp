@@ -1,5 +1,7 @@
 #include "film_reader.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -9,6 +11,7 @@
 #include <utility>
 
 #include "confinement.h"
+#include "dvd_film.h"
 
 namespace {
 
@@ -67,11 +70,28 @@ QString FilmReader::findFfprobe() {
     return QStandardPaths::findExecutable(QStringLiteral("ffprobe"));
 }
 
+QString FilmReader::findDvdReader() {
+    const QDir here(QCoreApplication::applicationDirPath());
+    for (const QString& path : {here.filePath(QStringLiteral(MIRANDEL_DVD_READER_FROM_BIN)),
+                                here.filePath(QStringLiteral("mirandel-dvd-reader"))}) {
+        if (QFileInfo(path).isExecutable()) return QDir::cleanPath(path);
+    }
+    return {};
+}
+
 void FilmReader::read(const QString& path) {
     if (m_process) discard(std::exchange(m_process, nullptr));
     m_limit.stop();
     m_path = path;
     m_measuring.reset();
+    const QString dvd = m_dvdReader.isEmpty() ? QString() : dvdToRead(path);
+    m_dvd = !dvd.isEmpty();
+    if (m_dvd) {
+        m_file = QFile::encodeName(dvd).toStdString();
+        start(m_dvdReader, {m_file});
+        m_limit.start();
+        return;
+    }
     const QFileInfo file(path);
     if (m_ffprobe.isEmpty() || !file.isFile()) {
         // Reported once control is back in the event loop, as a reading would be.
@@ -81,12 +101,12 @@ void FilmReader::read(const QString& path) {
         return;
     }
     m_file = QFile::encodeName(file.absoluteFilePath()).toStdString();
-    start(ffprobeArguments(m_file));
+    start(m_ffprobe, ffprobeArguments(m_file));
     m_limit.start();
 }
 
-// One run of ffprobe; the time limit covers all the runs of a reading.
-void FilmReader::start(const std::vector<std::string>& arguments) {
+// One run of ffprobe or of the DVD reader; the time limit covers all the runs of a reading.
+void FilmReader::start(const QString& program, const std::vector<std::string>& arguments) {
     m_answer.clear();
     m_process = new QProcess(this);
     m_process->setStandardInputFile(QProcess::nullDevice());
@@ -106,19 +126,22 @@ void FilmReader::start(const std::vector<std::string>& arguments) {
     connect(m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart) giveUp();
     });
-    // A film is read confined, or not at all.
-    if (!confineReader(*m_process, m_ffprobe,
-                       QFile::decodeName(QByteArray::fromStdString(m_file)))) {
+    // A film or a DVD is read confined, or not at all.
+    if (!confineReader(*m_process, program, QFile::decodeName(QByteArray::fromStdString(m_file)))) {
         QTimer::singleShot(0, this, [this, process = m_process] {
             if (m_process == process) giveUp();
         });
         return;
     }
-    m_process->start(m_ffprobe, decoded(arguments), QIODevice::ReadOnly);
+    m_process->start(program, decoded(arguments), QIODevice::ReadOnly);
 }
 
 // Tracks that state no rate are measured from their packets in a second run.
 void FilmReader::answered(std::string_view answer) {
+    if (m_dvd) {
+        conclude(dvdFacts(answer));
+        return;
+    }
     if (m_measuring) {
         conclude(factsFrom(*m_measuring, readPacketAnswer(answer)));
         return;
@@ -130,7 +153,7 @@ void FilmReader::answered(std::string_view answer) {
     }
     m_measuring = stream;
     discard(std::exchange(m_process, nullptr));
-    start(ffprobePacketArguments(m_file, packetIntervals(stream.seconds)));
+    start(m_ffprobe, ffprobePacketArguments(m_file, packetIntervals(stream.seconds)));
 }
 
 // What is known so far: the running time when only the measuring failed.

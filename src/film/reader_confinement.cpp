@@ -141,6 +141,16 @@ bool isRegular(int fd) {
     return ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
 }
 
+// What the reader may do with what it reads: a file or a disc's device to read,
+// a folder (a DVD's) to read with all that is in it; 0 for anything else.
+std::uint64_t readAccess(int fd) {
+    struct stat status;
+    if (::fstat(fd, &status) != 0) return 0;
+    if (S_ISREG(status.st_mode) || S_ISBLK(status.st_mode)) return kRead;
+    if (S_ISDIR(status.st_mode)) return kReadTree;
+    return 0;
+}
+
 bool readAt(int fd, void* into, std::size_t size, std::uint64_t offset) {
     return ::pread(fd, into, size, off_t(offset)) == ssize_t(size);
 }
@@ -183,7 +193,7 @@ bool allowIfThere(int ruleset, const char* path, std::uint64_t access) {
 // What the reader may touch: the system's programs and libraries to read, itself
 // and its ELF interpreter to run (the real files, whatever links led to them),
 // the film to read, and nothing else at all. No interpreter: -1.
-int buildRuleset(int abi, int program, int interpreter, int film) {
+int buildRuleset(int abi, int program, int interpreter, int film, std::uint64_t filmAccess) {
     RulesetAttr attr{handledFileRights(abi), 0, 0};
     std::size_t size = sizeof attr.handledAccessFs;
     if (abi >= 4) {
@@ -209,7 +219,7 @@ int buildRuleset(int abi, int program, int interpreter, int film) {
     }
     if (!allow(ruleset.get(), program, kRun)) return -1;
     if (interpreter >= 0 && !allow(ruleset.get(), interpreter, kRun)) return -1;
-    if (!allow(ruleset.get(), film, kRead)) return -1;
+    if (!allow(ruleset.get(), film, filmAccess)) return -1;
     return ruleset.release();
 }
 
@@ -408,14 +418,15 @@ std::unique_ptr<const ReaderConfinement> ReaderConfinement::prepare(const std::s
         return nullptr;
     }
     const Fd filmFd(::open(film.c_str(), O_PATH | O_CLOEXEC));
-    if (filmFd.get() < 0 || !isRegular(filmFd.get())) return nullptr;
+    const std::uint64_t filmAccess = filmFd.get() < 0 ? 0 : readAccess(filmFd.get());
+    if (filmAccess == 0) return nullptr;
     if (readerFilter().empty()) return nullptr;
 
     const int abi = landlockAbi();
     if (abi < 0) return nullptr;
     int ruleset = -1;
     if (abi > 0) {
-        ruleset = buildRuleset(abi, programFd.get(), interpreterFd.get(), filmFd.get());
+        ruleset = buildRuleset(abi, programFd.get(), interpreterFd.get(), filmFd.get(), filmAccess);
         if (ruleset < 0) return nullptr;
     }
     return std::unique_ptr<const ReaderConfinement>(new ReaderConfinement(ruleset, ::getpid()));

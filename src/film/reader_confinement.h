@@ -31,7 +31,8 @@ const std::vector<sock_filter>& readerFilter();
 class ReaderConfinement {
 public:
     // What it takes to run `program`, an absolute path to an x86-64 ELF program,
-    // reading `film`, a regular file; null when that cannot be confined.
+    // reading `film`, a regular file, a block device (a disc) or a folder (a DVD's)
+    // with all that is in it; null when that cannot be confined.
     static std::unique_ptr<const ReaderConfinement> prepare(const std::string& program,
                                                             const std::string& film);
     ~ReaderConfinement();
