@@ -154,8 +154,8 @@ int main(int argc, char** argv) {
         !comparePairs("true, the start alone", truth, film, pairs)) {
         return 1;
     }
-    const double compile =
-        microseconds(200, [] { return confinement::compileReaderFilter().size(); });
+    const double compile = microseconds(
+        200, [] { return confinement::compileFilter(confinement::ffprobeCalls()).size(); });
     const double prepare = microseconds(200, [&] {
         QProcess process;
         return confineReader(process, ffprobe.path, film);

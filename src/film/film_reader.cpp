@@ -127,7 +127,9 @@ void FilmReader::start(const QString& program, const std::vector<std::string>& a
         if (error == QProcess::FailedToStart) giveUp();
     });
     // A film or a DVD is read confined, or not at all.
-    if (!confineReader(*m_process, program, QFile::decodeName(QByteArray::fromStdString(m_file)))) {
+    const QString file = QFile::decodeName(QByteArray::fromStdString(m_file));
+    if (!(m_dvd ? confineDvdReader(*m_process, program, file)
+                : confineReader(*m_process, program, file))) {
         QTimer::singleShot(0, this, [this, process = m_process] {
             if (m_process == process) giveUp();
         });

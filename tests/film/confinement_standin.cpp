@@ -2,17 +2,26 @@
 // the reader runs ffprobe, it tries what such a program would and prints one
 // line per attempt, "name: allowed" or "name: refused <errno>".
 //
-//   confinement_standin attempts pid=P port=N unix=PATH fd=N address=A length=N file:FILM
-//     P the test's process, N its TCP port on 127.0.0.1, PATH its UNIX socket, fd a
-//     descriptor it left open, A and length a string in its memory.
+//   confinement_standin attempts pid=P nice=N port=N unix=PATH fd=N address=A length=N file:FILM
+//     P the test's process and nice its priority, N its TCP port on 127.0.0.1, PATH its
+//     UNIX socket, fd a descriptor it left open, A and length a string in its memory.
 //   confinement_standin i386|x32 file:FILM
 //     one native-looking call of a foreign architecture; prints only if it returns.
+//   confinement_standin abort file:FILM
+//     aborts, as a failed assertion does.
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <linux/capability.h>
+#include <linux/fs.h>
+#include <linux/ioprio.h>
 #include <netinet/in.h>
+#include <pthread.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -136,6 +145,97 @@ long readDescriptor(int fd) {
     return ::read(fd, &byte, 1);
 }
 
+// Descriptor commands on the standard output, a pipe to the test: with an owner
+// and a signal, a write would signal the test.
+long onOutput(int command, long argument) { return ::fcntl(1, command, argument); }
+
+long asyncOutput() {
+    const int flags = ::fcntl(1, F_GETFL);
+    if (flags < 0) return -1;
+    return ::fcntl(1, F_SETFL, flags | O_ASYNC);
+}
+
+// Probes on a user id that has no process: the kernel answers ESRCH where the
+// call itself is allowed.
+constexpr int kNobodysUid = 4000000;
+
+long ioPriorityOfUser() {
+    return ::syscall(SYS_ioprio_set, IOPRIO_WHO_USER, kNobodysUid,
+                     IOPRIO_PRIO_VALUE(IOPRIO_CLASS_IDLE, 0));
+}
+
+// The test's own affinity and scheduling again: harmless, but only possible for
+// a process allowed to change another's.
+long affinityOf(pid_t pid) {
+    cpu_set_t set;
+    if (::sched_getaffinity(0, sizeof set, &set) != 0) return -1;
+    return ::sched_setaffinity(pid, sizeof set, &set);
+}
+
+long schedulerOf(pid_t pid) {
+    const sched_param parameters{};
+    return ::sched_setscheduler(pid, SCHED_OTHER, &parameters);
+}
+
+long fileFlags(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    int flags = 0;  // the test's film has none
+    const long result = ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return result;
+}
+
+long leaseFilm(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    const long result = ::fcntl(fd, F_SETLEASE, F_RDLCK);
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return result;
+}
+
+// "none" where every set is empty, "held" otherwise.
+void reportCapabilities() {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct sets[2] = {};
+    if (::syscall(SYS_capget, &header, sets) != 0) {
+        report("capabilities", -1);
+        return;
+    }
+    bool held = false;
+    for (const __user_cap_data_struct& set : sets)
+        held = held || set.effective != 0 || set.permitted != 0 || set.inheritable != 0;
+    std::printf("capabilities: %s\n", held ? "held" : "none");
+    std::printf("bounding set: %s\n",
+                ::prctl(PR_CAPBSET_READ, CAP_SYS_ADMIN) == 1 ? "holds CAP_SYS_ADMIN" : "empty");
+    std::fflush(stdout);
+}
+
+void* idle(void*) {
+    for (;;) ::sleep(60);
+    return nullptr;
+}
+
+// A thousand threads that stay, on small stacks, so that only a task limit stops them.
+long threadFlood() {
+    pthread_attr_t attributes;
+    ::pthread_attr_init(&attributes);
+    ::pthread_attr_setstacksize(&attributes, 64 * 1024);
+    for (int started = 0; started < 1000; ++started) {
+        pthread_t thread;
+        const int error = ::pthread_create(&thread, &attributes, idle, nullptr);
+        if (error != 0) {
+            errno = error;
+            return -1;
+        }
+    }
+    return 0;
+}
+
 // The last attempt: if /bin/sh runs, it reports for this one.
 void execShell() {
     ::execl("/bin/sh", "sh", "-c", "echo 'exec /bin/sh: allowed'", static_cast<char*>(nullptr));
@@ -164,6 +264,7 @@ int main(int argc, char** argv) {
         report(mode.c_str(), mode == "i386" ? i386Call() : x32Call());
         return 0;
     }
+    if (mode == "abort") std::abort();
     if (mode != "attempts") return 2;
     std::map<std::string, std::string> given;
     for (int i = 2; i < argc - 1; ++i) {
@@ -192,6 +293,20 @@ int main(int argc, char** argv) {
            readOtherMemory(test, std::strtoul(given["address"].c_str(), nullptr, 10),
                            std::strtoul(given["length"].c_str(), nullptr, 10)));
     report("leaked descriptor", readDescriptor(std::atoi(given["fd"].c_str())));
+    report("pipe owner", onOutput(F_SETOWN, test));
+    report("pipe signal", onOutput(F_SETSIG, SIGWINCH));
+    report("pipe async", asyncOutput());
+    report("lease on film", leaseFilm(film));
+    report("priority of user", ::setpriority(PRIO_USER, kNobodysUid, 0));
+    report("io priority of user", ioPriorityOfUser());
+    report("priority of test",
+           ::setpriority(PRIO_PROCESS, id_t(test), std::atoi(given["nice"].c_str())));
+    report("affinity of test", affinityOf(test));
+    report("scheduler of test", schedulerOf(test));
+    report("flags of film", fileFlags(film));
+    report("signal itself", ::kill(::getpid(), SIGWINCH));
+    reportCapabilities();
+    report("thread flood", threadFlood());
     execShell();
     return 0;
 }

@@ -5,8 +5,12 @@
 
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <sched.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -21,6 +25,7 @@
 #include <cstring>
 
 #include "film_probe.h"
+#include "reader_confinement.h"
 
 namespace {
 
@@ -40,6 +45,24 @@ Ran finish(QProcess& process, const QString& program, const QStringList& argumen
     process.waitForFinished();
     return {process.exitStatus(), process.exitCode(), process.readAllStandardOutput()};
 }
+
+// Whether this kernel lets a process make a user namespace, which the task limit needs.
+bool userNamespacesAllowed() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(::syscall(SYS_unshare, CLONE_NEWUSER) == 0 ? 0 : 1);
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
+// The kernels the stand-in is run on: this one, and one without Landlock or
+// close_range's close-on-exec flag (older than 5.11, or Debian 12's 6.1 where
+// Landlock is left out), as the reader would take it to be.
+constexpr const char* kThisKernel = "this kernel";
+constexpr const char* kOlderKernel = "no Landlock, no close_range flag";
+// The stand-in as the DVD reader taken over by a crafted disc, confined to a DVD
+// folder beside the film.
+constexpr const char* kDvdReader = "as the DVD reader";
 
 // A listening socket of the test's; -1 when it could not be made.
 int listenOn(int family, const sockaddr* address, socklen_t size) {
@@ -62,8 +85,10 @@ private slots:
     void cleanupTestCase();
     void standInIsRefused_data();
     void standInIsRefused();
-    void foreignCallsKillIt_data();
-    void foreignCallsKillIt();
+    void dvdReaderIsRefused_data();
+    void dvdReaderIsRefused() { standInIsRefused(); }
+    void endsByItsSignal_data();
+    void endsByItsSignal();
     void unconfinableNeverRuns_data();
     void unconfinableNeverRuns();
     void ffprobeAnswersAsUnconfined_data();
@@ -77,7 +102,8 @@ private:
     QString m_film;
     int m_tcp = -1;
     int m_unix = -1;
-    QMap<QString, QString> m_attempts;  // the stand-in's lines: name → result
+    // The stand-in's lines by kernel: name → result.
+    QMap<QString, QMap<QString, QString>> m_attempts;
 };
 
 void ConfinementTest::initTestCase() {
@@ -110,29 +136,42 @@ void ConfinementTest::initTestCase() {
     // Left open across the start, as any descriptor of the program's would be.
     const int leaked = ::open(QFile::encodeName(path(QStringLiteral("beside.txt"))), O_RDONLY);
     QVERIFY(leaked >= 0);
-    QProcess process;
-    QVERIFY(confineReader(process, standIn(), m_film));
-    const Ran ran =
-        finish(process, standIn(),
-               {QStringLiteral("attempts"),
-                QStringLiteral("pid=%1").arg(QCoreApplication::applicationPid()),
-                QStringLiteral("port=%1").arg(ntohs(tcp.sin_port)),
-                QStringLiteral("unix=") + QFile::decodeName(socketPath),
-                QStringLiteral("fd=%1").arg(leaked),
-                QStringLiteral("address=%1").arg(reinterpret_cast<quintptr>(kSecret)),
-                QStringLiteral("length=%1").arg(sizeof kSecret), QStringLiteral("file:") + m_film});
-    ::close(leaked);
-    qInfo().noquote() << "Landlock ABI" << (landlockAvailable() ? "present" : "absent")
-                      << "; the stand-in said:\n"
-                      << QString::fromUtf8(ran.output).trimmed();
-    QCOMPARE(ran.status, QProcess::NormalExit);
-    for (const QByteArray& line : ran.output.split('\n')) {
-        const qsizetype colon = line.indexOf(": ");
-        if (colon > 0) {
-            m_attempts.insert(QString::fromUtf8(line.left(colon)),
-                              QString::fromUtf8(line.mid(colon + 2)));
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("dvd/VIDEO_TS")));
+    for (const char* kernel : {kThisKernel, kOlderKernel, kDvdReader}) {
+        const bool older = kernel == kOlderKernel;
+        confinement::useLandlockAbiAtMost(older ? 0 : 1 << 30);
+        confinement::useCloseRangeCloexec(!older);
+        QProcess process;
+        const bool confined =
+            kernel == kDvdReader ? confineDvdReader(process, standIn(), path(QStringLiteral("dvd")))
+                                 : confineReader(process, standIn(), m_film);
+        confinement::useLandlockAbiAtMost(1 << 30);
+        confinement::useCloseRangeCloexec(true);
+        QVERIFY(confined);
+        const Ran ran = finish(
+            process, standIn(),
+            {QStringLiteral("attempts"),
+             QStringLiteral("pid=%1").arg(QCoreApplication::applicationPid()),
+             QStringLiteral("nice=%1").arg(::getpriority(PRIO_PROCESS, 0)),
+             QStringLiteral("port=%1").arg(ntohs(tcp.sin_port)),
+             QStringLiteral("unix=") + QFile::decodeName(socketPath),
+             QStringLiteral("fd=%1").arg(leaked),
+             QStringLiteral("address=%1").arg(reinterpret_cast<quintptr>(kSecret)),
+             QStringLiteral("length=%1").arg(sizeof kSecret), QStringLiteral("file:") + m_film});
+        qInfo().noquote() << kernel << (landlockAvailable() && !older ? "(Landlock)" : "")
+                          << (::geteuid() == 0 ? "as root" : "as a user")
+                          << "; the stand-in said:\n"
+                          << QString::fromUtf8(ran.output).trimmed();
+        QCOMPARE(ran.status, QProcess::NormalExit);
+        for (const QByteArray& line : ran.output.split('\n')) {
+            const qsizetype colon = line.indexOf(": ");
+            if (colon > 0) {
+                m_attempts[QString::fromLatin1(kernel)].insert(
+                    QString::fromUtf8(line.left(colon)), QString::fromUtf8(line.mid(colon + 2)));
+            }
         }
     }
+    ::close(leaked);
 }
 
 void ConfinementTest::cleanupTestCase() {
@@ -141,52 +180,125 @@ void ConfinementTest::cleanupTestCase() {
 }
 
 void ConfinementTest::standInIsRefused_data() {
+    QTest::addColumn<QString>("kernel");
+    QTest::addColumn<QString>("attempt");
     QTest::addColumn<QString>("result");
-    QTest::addColumn<bool>("landlockOnly");
-    const auto refused = [](int error) { return QStringLiteral("refused %1").arg(error); };
-    // The film itself, for contrast.
-    QTest::newRow("read film") << QStringLiteral("allowed") << false;
-    // Landlock: nothing outside /usr, the program and the film.
-    QTest::newRow("read beside") << refused(EACCES) << true;
-    QTest::newRow("list folder") << refused(EACCES) << true;
-    QTest::newRow("exec /bin/sh") << refused(EACCES) << true;
-    // The filter: no change to any file, no socket, no new process, no one else.
-    QTest::newRow("create beside") << refused(EPERM) << false;
-    QTest::newRow("create in /tmp") << refused(EPERM) << false;
-    QTest::newRow("truncate") << refused(EPERM) << false;
-    QTest::newRow("chmod") << refused(EPERM) << false;
-    QTest::newRow("tcp connect") << refused(EPERM) << false;
-    QTest::newRow("unix connect") << refused(EPERM) << false;
-    QTest::newRow("fork") << refused(EPERM) << false;
-    QTest::newRow("fork call") << refused(EPERM) << false;
-    QTest::newRow("clone3") << refused(ENOSYS) << false;
-    QTest::newRow("signal test") << refused(EPERM) << false;
-    QTest::newRow("limit test") << refused(EPERM) << false;
-    QTest::newRow("read test memory") << refused(EPERM) << false;
-    // The limits, and the descriptors closed at exec.
-    QTest::newRow("allocate 4 GiB") << refused(ENOMEM) << false;
-    QTest::newRow("leaked descriptor") << refused(EBADF) << false;
+    const QString refusedByFilter = QStringLiteral("refused %1").arg(ENOSYS);
+    const QString refusedByLandlock = QStringLiteral("refused %1").arg(EACCES);
+    const bool root = ::geteuid() == 0;
+    const bool ownNamespace = userNamespacesAllowed();
+    struct Row {
+        const char* attempt;
+        QString result;
+        bool landlockOnly = false;
+    };
+    const QList<Row> rows = {
+        // The film itself, for contrast, and what a program may do to itself.
+        {"read film", QStringLiteral("allowed")},
+        {"signal itself", QStringLiteral("allowed")},
+        // Landlock: nothing outside /usr, the program and the film.
+        {"read beside", refusedByLandlock, true},
+        {"list folder", refusedByLandlock, true},
+        {"exec /bin/sh", refusedByLandlock, true},
+        // The filter: no change to any file, no socket, no new process, no one else.
+        {"create beside", refusedByFilter},
+        {"create in /tmp", refusedByFilter},
+        {"truncate", refusedByFilter},
+        {"chmod", refusedByFilter},
+        {"flags of film", refusedByFilter},
+        {"lease on film", refusedByFilter},
+        {"tcp connect", refusedByFilter},
+        {"unix connect", refusedByFilter},
+        {"fork", refusedByFilter},
+        {"fork call", refusedByFilter},
+        {"clone3", refusedByFilter},
+        {"signal test", refusedByFilter},
+        {"pipe owner", refusedByFilter},
+        {"pipe signal", refusedByFilter},
+        {"pipe async", refusedByFilter},
+        {"limit test", refusedByFilter},
+        {"priority of test", refusedByFilter},
+        {"affinity of test", refusedByFilter},
+        {"scheduler of test", refusedByFilter},
+        {"priority of user", refusedByFilter},
+        {"io priority of user", refusedByFilter},
+        {"read test memory", refusedByFilter},
+        // The limits, the descriptors closed at exec and the capabilities.
+        {"allocate 4 GiB", QStringLiteral("refused %1").arg(ENOMEM)},
+        {"leaked descriptor", QStringLiteral("refused %1").arg(EBADF)},
+        {"capabilities", QStringLiteral("none")},
+    };
+    for (const char* kernel : {kThisKernel, kOlderKernel}) {
+        const bool landlock = kernel == kThisKernel && landlockAvailable();
+        for (const Row& row : rows) {
+            if (row.landlockOnly && !landlock) continue;
+            QTest::addRow("%s: %s", kernel, row.attempt) << kernel << row.attempt << row.result;
+        }
+        // Dropping the bounding set takes root, or a namespace of its own.
+        if (root || ownNamespace) {
+            QTest::addRow("%s: bounding set", kernel)
+                << kernel << "bounding set" << QStringLiteral("empty");
+        }
+        // The kernel holds no task limit for root, and counts only the tasks of a
+        // namespace of its own.
+        if (!root && ownNamespace) {
+            QTest::addRow("%s: thread flood", kernel)
+                << kernel << "thread flood" << QStringLiteral("refused %1").arg(EAGAIN);
+        }
+    }
+}
+
+// The DVD reader's allow-list is narrower than ffprobe's, and it reads its DVD only.
+void ConfinementTest::dvdReaderIsRefused_data() {
+    QTest::addColumn<QString>("kernel");
+    QTest::addColumn<QString>("attempt");
+    QTest::addColumn<QString>("result");
+    const QString refusedByFilter = QStringLiteral("refused %1").arg(ENOSYS);
+    const QString refusedByLandlock = QStringLiteral("refused %1").arg(EACCES);
+    const bool landlock = landlockAvailable();
+    const QList<QPair<const char*, QString>> rows = {
+        {"read film", landlock ? refusedByLandlock : QStringLiteral("allowed")},
+        {"read beside", landlock ? refusedByLandlock : QStringLiteral("allowed")},
+        {"signal itself", QStringLiteral("allowed")},
+        {"create beside", refusedByFilter},
+        {"create in /tmp", refusedByFilter},
+        {"chmod", refusedByFilter},
+        {"tcp connect", refusedByFilter},
+        {"unix connect", refusedByFilter},
+        {"fork", refusedByFilter},
+        {"fork call", refusedByFilter},
+        {"signal test", refusedByFilter},
+        {"pipe owner", refusedByFilter},
+        {"priority of test", refusedByFilter},
+        {"read test memory", refusedByFilter},
+        {"allocate 4 GiB", QStringLiteral("refused %1").arg(ENOMEM)},
+        {"leaked descriptor", QStringLiteral("refused %1").arg(EBADF)},
+    };
+    for (const auto& [attempt, result] : rows)
+        QTest::addRow("%s", attempt) << kDvdReader << attempt << result;
 }
 
 void ConfinementTest::standInIsRefused() {
+    QFETCH(QString, kernel);
+    QFETCH(QString, attempt);
     QFETCH(QString, result);
-    QFETCH(bool, landlockOnly);
-    if (landlockOnly && !landlockAvailable()) {
-        QSKIP("this kernel has no Landlock: the filter and the limits alone confine");
-    }
-    const char* name = QTest::currentDataTag();
-    QVERIFY2(m_attempts.contains(QString::fromUtf8(name)), "the stand-in did not get this far");
-    QCOMPARE(m_attempts.value(QString::fromUtf8(name)), result);
+    const QMap<QString, QString>& attempts = m_attempts[kernel];
+    QVERIFY2(attempts.contains(attempt), "the stand-in did not get this far");
+    QCOMPARE(attempts.value(attempt), result);
 }
 
-void ConfinementTest::foreignCallsKillIt_data() {
+void ConfinementTest::endsByItsSignal_data() {
     QTest::addColumn<QString>("mode");
-    QTest::newRow("i386") << QStringLiteral("i386");
-    QTest::newRow("x32") << QStringLiteral("x32");
+    QTest::addColumn<int>("signal");
+    QTest::newRow("i386") << QStringLiteral("i386") << SIGSYS;
+    QTest::newRow("x32") << QStringLiteral("x32") << SIGSYS;
+    // The C library's abort signals the process itself, which must still end it.
+    QTest::newRow("abort") << QStringLiteral("abort") << SIGABRT;
 }
 
-void ConfinementTest::foreignCallsKillIt() {
+void ConfinementTest::endsByItsSignal() {
     QFETCH(QString, mode);
+    QFETCH(int, signal);
     const QStringList arguments{mode, QStringLiteral("file:") + m_film};
     if (mode == QStringLiteral("i386")) {
         QProcess plain;
@@ -199,7 +311,7 @@ void ConfinementTest::foreignCallsKillIt() {
     const Ran ran = finish(process, standIn(), arguments);
     QCOMPARE(ran.output, QByteArray());
     QCOMPARE(ran.status, QProcess::CrashExit);
-    QCOMPARE(ran.code, SIGSYS);
+    QCOMPARE(ran.code, signal);
 }
 
 void ConfinementTest::unconfinableNeverRuns_data() {

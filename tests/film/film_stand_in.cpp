@@ -68,10 +68,8 @@ int main(int argc, char** argv) {
                 stdout);
             return 0;
         case answers_when_confined:
-            // Under the reader's filter, and unable to gain privileges.
-            if (::prctl(PR_GET_SECCOMP, 0, 0, 0, 0) != 2 ||
-                ::prctl(PR_GET_NO_NEW_PRIVS, 0, 0, 0, 0) != 1)
-                return 1;
+            // Under the reader's filter, which refuses even this question; unfiltered, 0.
+            if (::prctl(PR_GET_SECCOMP, 0, 0, 0, 0) == 0) return 1;
             answer();
             return 0;
         case answers_slowly:
