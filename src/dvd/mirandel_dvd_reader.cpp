@@ -2,6 +2,7 @@
 // one, an image or a disc's device) with libdvdread and writes what the window
 // needs of its longest title to standard output (dvd_answer.h). The window runs
 // it confined, since a crafted disc could take it over.
+#include <dlfcn.h>
 #include <dvdread/dvd_reader.h>
 #include <dvdread/ifo_read.h>
 #include <dvdread/ifo_types.h>
@@ -9,6 +10,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <set>
@@ -17,6 +19,16 @@
 
 #include "dvd_answer.h"
 #include "dvd_audio.h"
+
+// libdvdread loads libdvdcss by name, where it is installed, to decrypt an
+// encrypted disc. This reader decrypts nothing: that load finds nothing, and every
+// other goes to the C library's dlopen.
+extern "C" void* dlopen(const char* file, int mode) noexcept {
+    if (file && std::strstr(file, "libdvdcss")) return nullptr;
+    using Dlopen = void* (*)(const char*, int);
+    static const auto next = reinterpret_cast<Dlopen>(dlsym(RTLD_NEXT, "dlopen"));
+    return next ? next(file, mode) : nullptr;
+}
 
 namespace {
 

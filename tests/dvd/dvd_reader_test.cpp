@@ -15,9 +15,10 @@ struct Reading {
     std::string answer;
 };
 
-Reading readDvd(const std::string& path) {
+Reading readDvd(const std::string& path, const std::string& environment = "") {
     Reading reading;
-    FILE* reader = popen(("'" DVD_READER "' '" + path + "' 2>/dev/null").c_str(), "r");
+    FILE* reader =
+        popen((environment + " '" DVD_READER "' '" + path + "' 2>/dev/null").c_str(), "r");
     if (!reader) return reading;
     char buffer[4096];
     std::size_t got = 0;
@@ -51,6 +52,16 @@ TEST(DvdReader, ReadsTheMainTitle) {
         EXPECT_EQ(reading.status, 0) << c.path;
         EXPECT_EQ(reading.answer, c.answer) << c.path;
     }
+}
+
+TEST(DvdReader, NothingIsDecrypted) {
+    // libdvdread would load libdvdcss from here; the reader keeps it from loading.
+    const Reading reading =
+        readDvd(std::string(MADE_DVDS) + "/scrambled", "LD_LIBRARY_PATH='" DVDCSS_DIR "'");
+    EXPECT_EQ(reading.status, 0);
+    EXPECT_EQ(reading.answer, kMainTitle +
+                                  "audio ac3 unread\naudio mpeg unread\naudio lpcm 1536\n"
+                                  "audio ac3 unread\nend\n");
 }
 
 TEST(DvdReader, NoDvdNoAnswer) {
