@@ -1,5 +1,6 @@
 #include "dvd_audio.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -8,6 +9,8 @@ using Bytes = std::span<const std::uint8_t>;
 
 // Enough of each stream for a few frames of the largest (DTS at 1536 kbps).
 constexpr std::size_t kMostBytesPerStream = 64 * 1024;
+// The longest frame any of the codings has (DTS's 14-bit size), with the next header.
+constexpr std::size_t kLongestFrame = 16384 + 16;
 
 // A frame header at `at`: its rate, and its length in bytes (0 where it has none).
 struct Frame {
@@ -167,21 +170,26 @@ void DvdAudioScan::take(int id, bool scrambled, Bytes payload) {
         }
         const std::size_t room = kMostBytesPerStream - stream.bytes.size();
         const Bytes kept = payload.first(std::min(payload.size(), room));
+        if (kept.empty()) continue;
         stream.bytes.insert(stream.bytes.end(), kept.begin(), kept.end());
+        // Where no frame was confirmed a longest frame before the end, none will be.
+        const Bytes unsearched = Bytes(stream.bytes).subspan(stream.searched);
         switch (stream.coding) {
             case DvdAudioCoding::ac3:
-                stream.kbps = ac3Kbps(stream.bytes);
+                stream.kbps = ac3Kbps(unsearched);
                 break;
             case DvdAudioCoding::dts:
-                stream.kbps = dtsKbps(stream.bytes);
+                stream.kbps = dtsKbps(unsearched);
                 break;
             case DvdAudioCoding::mpeg:
-                stream.kbps = mpegAudioKbps(stream.bytes);
+                stream.kbps = mpegAudioKbps(unsearched);
                 break;
             case DvdAudioCoding::lpcm:
                 break;
         }
         if (stream.kbps) stream.bytes = {};
+        if (stream.bytes.size() > kLongestFrame)
+            stream.searched = std::max(stream.searched, stream.bytes.size() - kLongestFrame);
     }
 }
 

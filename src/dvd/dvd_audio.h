@@ -47,6 +47,7 @@ private:
         std::vector<std::uint8_t> bytes;
         std::optional<int> kbps;
         bool scrambled = false;
+        std::size_t searched = 0;  // no frame is confirmed before this
     };
     void take(int id, bool scrambled, std::span<const std::uint8_t> payload);
 

@@ -160,6 +160,17 @@ TEST(DvdAudio, ScanFindsEachStreamByItsNumber) {
     EXPECT_EQ(text(scan.rate(99)), "-");
 }
 
+TEST(DvdAudio, FramesAfterLongJunkAreFound) {
+    DvdAudioScan scan;
+    const int stream = scan.want(DvdAudioCoding::ac3, 0);
+    for (int i = 0; i < 20; ++i) scan.feed(pack(0xBD, 0x80, Bytes(1800, 0x0B)));
+    const Bytes frames = repeated(ac3(0, 30, 1792), 2);
+    scan.feed(pack(0xBD, 0x80, Bytes(frames.begin(), frames.begin() + 1795)));
+    EXPECT_EQ(text(scan.rate(stream)), "-");
+    scan.feed(pack(0xBD, 0x80, Bytes(frames.begin() + 1795, frames.end())));
+    EXPECT_EQ(text(scan.rate(stream)), "448");
+}
+
 TEST(DvdAudio, ScrambledPacketsAreNotRead) {
     DvdAudioScan scan;
     const int stream = scan.want(DvdAudioCoding::ac3, 0);
