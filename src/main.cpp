@@ -227,8 +227,13 @@ void TForm1::reportFilm(const QString& path, const FilmFacts& facts) {
     if (!m_filmReport) m_filmReport = new PassingHint(this);
     const QPoint at =
         m_filmDroppedAt.isNull() ? mapToGlobal(QPoint(width() / 4, height() / 3)) : m_filmDroppedAt;
-    m_filmReport->showAt(at, QFileInfo(path).fileName() + u'\n' +
-                                 filmReadWords(this, facts).join(QLatin1Char('\n')));
+    QString words = filmReadWords(this, facts).join(QLatin1Char('\n'));
+    // Once a run, where ffprobe cannot be confined: why no film is read.
+    if (m_filmReader->trouble() != ReaderTrouble::None && !m_warnedUnreadable) {
+        m_warnedUnreadable = true;
+        words = unreadableHereWords(m_filmReader->trouble());
+    }
+    m_filmReport->showAt(at, QFileInfo(path).fileName() + u'\n' + words);
 }
 
 // Under the field with the focus, the checked language current, for Up/Down and Return.

@@ -105,7 +105,8 @@ private:
     FilmReader* m_filmReader = nullptr;
     QPoint m_filmDroppedAt;  // where to say what became of the film
     PassingHint* m_filmReport = nullptr;
-    QString m_filmFolder;  // where the dialog that opens a film starts
+    bool m_warnedUnreadable = false;  // said why films cannot be read here
+    QString m_filmFolder;             // where the dialog that opens a film starts
 };
 
 // The one window, set as soon as its creation begins.

@@ -60,6 +60,12 @@ struct TextSet {
     // The dialog that opens a film; %1 is its file patterns.
     const char* filmDialogTitle;
     const char* filmDialogFilter;
+    // Why no film can be read here, said once; %1 is the reason.
+    const char* unreadableHere;
+    const char* notAProgram;
+    const char* landlockRefused;
+    const char* noFilter;
+    const char* confinementRefused;
 };
 
 const TextSet kGerman = {
@@ -111,6 +117,12 @@ const TextSet kGerman = {
     "Audio nicht lesbar",
     "Film öffnen",
     "Filme (%1);;Alle Dateien (*)",
+    "Hier lassen sich keine Filme lesen: %1",
+    "ffprobe ist ein Skript oder kein Programm für diesen Rechner und kann nicht abgeschottet "
+    "laufen.",
+    "Der Kernel verweigert Landlock, das ffprobe abschottet.",
+    "Der Filter, der ffprobe abschottet, lässt sich nicht erstellen.",
+    "Der Kernel lässt ffprobe nicht abgeschottet starten.",
 };
 
 const TextSet kEnglish = {
@@ -158,6 +170,11 @@ const TextSet kEnglish = {
     "Audio could not be read",
     "Open a film",
     "Films (%1);;All files (*)",
+    "Films cannot be read here: %1",
+    "ffprobe is a script or no program for this computer, and cannot run confined.",
+    "the kernel refuses Landlock, which confines ffprobe.",
+    "the filter that confines ffprobe cannot be made.",
+    "the kernel does not let ffprobe start confined.",
 };
 
 // 1 is German, 2 English; any other number is neither.
@@ -273,6 +290,15 @@ QStringList filmReadWords(const TForm1* f, const FilmFacts& facts) {
     }
     if (filled.isEmpty()) filled << utf8Text(t.nothingRead);
     return filled;
+}
+
+QString unreadableHereWords(ReaderTrouble trouble) {
+    const TextSet& t = textsInForce(Language);
+    const char* why = t.confinementRefused;
+    if (trouble == ReaderTrouble::NotAProgram) why = t.notAProgram;
+    if (trouble == ReaderTrouble::Landlock) why = t.landlockRefused;
+    if (trouble == ReaderTrouble::Filter) why = t.noFilter;
+    return utf8Text(t.unreadableHere).arg(utf8Text(why));
 }
 
 FilmDialogTexts filmDialogTexts() {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "confinement.h"
 #include "film_probe.h"
 
 class TForm1;
@@ -44,6 +45,9 @@ std::optional<AccessibleNames> accessibleNames(std::int32_t n);
 // that its audio could not be read, or that nothing could be read: the words a
 // screen reader hears, in the language shown.
 QStringList filmReadWords(const TForm1* form, const FilmFacts& facts);
+
+// That no film can be read here, and why, in the language shown.
+QString unreadableHereWords(ReaderTrouble trouble);
 
 // The title and the file filter of the dialog that opens a film, in the language
 // shown (German while none is applied).

@@ -12,6 +12,7 @@
 
 #include "confinement.h"
 #include "dvd_film.h"
+#include "reader_confinement.h"
 
 namespace {
 
@@ -33,23 +34,27 @@ QStringList decoded(const std::vector<std::string>& arguments) {
 // so they are deleted only once they have ended; one still running when the
 // program ends is left to the system, which the child's death signal ends. Held
 // here, so that it is never taken for a leak.
-std::set<QProcess*>& processesEnding() {
+std::set<QProcess*>& endingProcesses() {
     static auto* const ending = new std::set<QProcess*>;
     return *ending;
 }
 
 // Ends a process that is no longer wanted, without waiting for it and without
-// another word from it.
+// another word from it. One still starting may never finish, when its start
+// fails: it goes when it stops running either way.
 void discard(QProcess* process) {
     process->disconnect();
     process->setParent(nullptr);
-    processesEnding().insert(process);
-    QObject::connect(process, &QObject::destroyed, [process] { processesEnding().erase(process); });
+    endingProcesses().insert(process);
+    QObject::connect(process, &QObject::destroyed, [process] { endingProcesses().erase(process); });
     if (process->state() == QProcess::NotRunning) {
         process->deleteLater();
         return;
     }
-    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    QObject::connect(process, &QProcess::stateChanged, process,
+                     [process](QProcess::ProcessState state) {
+                         if (state == QProcess::NotRunning) process->deleteLater();
+                     });
     process->kill();
 }
 
@@ -65,6 +70,8 @@ FilmReader::FilmReader(QString ffprobe, int limitMs, QObject* parent)
 FilmReader::~FilmReader() {
     if (m_process) discard(std::exchange(m_process, nullptr));
 }
+
+int FilmReader::processesEnding() { return int(endingProcesses().size()); }
 
 QString FilmReader::findFfprobe() {
     return QStandardPaths::findExecutable(QStringLiteral("ffprobe"));
@@ -84,6 +91,7 @@ void FilmReader::read(const QString& path) {
     m_limit.stop();
     m_path = path;
     m_measuring.reset();
+    m_trouble = ReaderTrouble::None;
     const QString dvd = m_dvdReader.isEmpty() ? QString() : dvdToRead(path);
     m_dvd = !dvd.isEmpty();
     if (m_dvd) {
@@ -118,21 +126,30 @@ void FilmReader::start(const QString& program, const std::vector<std::string>& a
     });
     connect(m_process, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
         m_answer += m_process->readAllStandardOutput();
-        if (status == QProcess::NormalExit && code == 0)
+        if (status == QProcess::NormalExit && code == 0) {
             answered(std::string_view(m_answer.constData(), std::size_t(m_answer.size())));
-        else
-            giveUp();
+            return;
+        }
+        // The child could not confine itself; the program never ran.
+        if (status == QProcess::NormalExit && code == confinement::kRefusedStatus)
+            m_trouble = ReaderTrouble::Refused;
+        giveUp();
     });
-    connect(m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart) giveUp();
+    // Reported once control is back in the event loop, as every outcome is: Qt
+    // may say so inside start().
+    const auto giveUpLater = [this, process = m_process] {
+        QTimer::singleShot(0, this, [this, process] {
+            if (m_process == process) giveUp();
+        });
+    };
+    connect(m_process, &QProcess::errorOccurred, this, [giveUpLater](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart) giveUpLater();
     });
     // A film or a DVD is read confined, or not at all.
     const QString file = QFile::decodeName(QByteArray::fromStdString(m_file));
-    if (!(m_dvd ? confineDvdReader(*m_process, program, file)
-                : confineReader(*m_process, program, file))) {
-        QTimer::singleShot(0, this, [this, process = m_process] {
-            if (m_process == process) giveUp();
-        });
+    if (!(m_dvd ? confineDvdReader(*m_process, program, file, &m_trouble)
+                : confineReader(*m_process, program, file, &m_trouble))) {
+        giveUpLater();
         return;
     }
     m_process->start(program, decoded(arguments), QIODevice::ReadOnly);

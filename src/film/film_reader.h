@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "confinement.h"
 #include "film_probe.h"
 
 class QProcess;
@@ -36,6 +37,13 @@ public:
     // Starts reading the file; a reading still under way is given up.
     void read(const QString& path);
 
+    // Why the last reading could not run at all: ffprobe cannot be confined here
+    // (None while it reads, and when it ran or only the file was wrong).
+    ReaderTrouble trouble() const { return m_trouble; }
+
+    // Processes given up that have not ended yet (for tests).
+    static int processesEnding();
+
 signals:
     // What the file told, both parts empty when it could not be read (not a
     // film, ffprobe failed or took too long); the audio alone empty when its
@@ -57,4 +65,5 @@ private:
     QProcess* m_process = nullptr;
     QTimer m_limit;
     QByteArray m_answer;
+    ReaderTrouble m_trouble = ReaderTrouble::None;
 };

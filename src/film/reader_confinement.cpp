@@ -310,8 +310,8 @@ std::vector<sock_filter> exportFilter(scmp_filter_ctx filter) {
     return program;
 }
 
-// The comparisons' masks and values are 64 bits wide; the kernel compares a
-// 32-bit argument's upper half as it was passed, which the C library zeroes.
+// Each comparison takes the whole 64-bit register: a value whose upper half is
+// not what the C library passes matches no rule and is refused, the safe side.
 bool addTable(scmp_filter_ctx filter, const CallTable& table) {
     for (const CallGroup& group : table) {
         for (const AllowedCall& call : group.calls) {
@@ -512,6 +512,7 @@ ReaderConfinement::ReaderConfinement(int ruleset, pid_t parent,
                                      const std::vector<sock_filter>& filter)
     : m_ruleset(ruleset),
       m_parent(parent),
+      m_closeRange(!closeRangeCloexecRefused),
       m_filter(filter.data()),
       m_filterLength(static_cast<unsigned short>(filter.size())) {}
 
@@ -525,21 +526,60 @@ void ReaderConfinement::enter() const noexcept {
 
 namespace {
 
+// Marks descriptor `fd` close-on-exec; false on any error but a closed one.
+bool markCloseOnExec(long fd) noexcept {
+    const long result = rawCall(__NR_fcntl, fd, F_SETFD, FD_CLOEXEC);
+    return result == 0 || result == -EBADF;
+}
+
+// The open descriptors as /proc lists them, each marked; false where it lists none.
+bool closeListedOnExec() noexcept {
+    const long folder =
+        rawCall(__NR_openat, AT_FDCWD, long("/proc/self/fd"), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return false;
+    struct Entry {
+        std::uint64_t inode;
+        std::int64_t offset;
+        unsigned short length;
+        unsigned char type;
+        char name[1];
+    };
+    alignas(Entry) char entries[4096];
+    bool marked = true;
+    for (;;) {
+        const long got = rawCall(__NR_getdents64, folder, long(entries), sizeof entries);
+        if (got <= 0) {
+            marked = marked && got == 0;
+            break;
+        }
+        for (long at = 0; at < got;) {
+            const auto* entry = reinterpret_cast<const Entry*>(entries + at);
+            at += entry->length;
+            long fd = 0;
+            const char* digit = entry->name;
+            if (*digit < '0' || *digit > '9') continue;  // "." and ".."
+            for (; *digit >= '0' && *digit <= '9'; ++digit) fd = fd * 10 + (*digit - '0');
+            if (fd >= 3 && fd != folder) marked = marked && markCloseOnExec(fd);
+        }
+    }
+    rawCall(__NR_close, folder);
+    return marked;
+}
+
 // Nothing the parent left open reaches the program; Qt's own pipe that reports a
 // failed exec is close-on-exec already, so it keeps working. Before Linux 5.11,
-// one descriptor at a time.
-bool closeOnExec() noexcept {
-    if (!closeRangeCloexecRefused &&
-        rawCall(__NR_close_range, 3, long(~0U), CLOSE_RANGE_CLOEXEC) == 0) {
+// one descriptor at a time: those /proc lists, else every one there may be.
+bool closeOnExec(bool closeRange) noexcept {
+    if (closeRange && rawCall(__NR_close_range, 3, long(~0U), CLOSE_RANGE_CLOEXEC) == 0) {
         return true;
     }
+    if (closeListedOnExec()) return true;
     rlimit files;
     if (rawCall(__NR_prlimit64, 0, RLIMIT_NOFILE, 0, long(&files)) != 0) return false;
     // No descriptor lies above the kernel's own ceiling, fs.nr_open (at most 2^30).
     const rlim_t end = files.rlim_max < (rlim_t{1} << 30) ? files.rlim_max : rlim_t{1} << 30;
     for (rlim_t fd = 3; fd < end; ++fd) {
-        const long result = rawCall(__NR_fcntl, long(fd), F_SETFD, FD_CLOEXEC);
-        if (result != 0 && result != -EBADF) return false;
+        if (!markCloseOnExec(long(fd))) return false;
     }
     return true;
 }
@@ -583,7 +623,7 @@ bool dropCapabilities() noexcept {
 }  // namespace
 
 bool ReaderConfinement::confineSelf() const noexcept {
-    if (!closeOnExec()) return false;
+    if (!closeOnExec(m_closeRange)) return false;
     const bool ownNamespace = ownUserNamespace();
     for (const Limit& limit : kLimits) {
         // Only a count of this reader's own tasks may be held so low.

@@ -37,15 +37,15 @@ void useLandlockAbiAtMost(int abi);
 void useCloseRangeCloexec(bool use);
 
 // Stands for the confined process's own pid in an argument comparison; the
-// child puts its pid in its place before it loads the filter.
+// child puts its pid in its place before it loads the filter. No pid is this
+// high (the kernel's ceiling is 2^22).
 constexpr std::uint64_t kOwnPid = 0x3ffffffe;
 
-// One comparison of a call's argument: (argument & mask) == value, or != value.
+// One comparison of a call's argument: (argument & mask) == value.
 struct Argument {
     unsigned index;
     std::uint64_t mask;
     std::uint64_t value;
-    bool equal = true;
 };
 
 // A call allowed where all of its comparisons hold (always, without any).
@@ -61,7 +61,8 @@ struct CallGroup {
 };
 using CallTable = std::vector<CallGroup>;
 
-// Calls allowed with any argument: any value of the argument, or the own pid.
+// A call allowed with any arguments; one allowed only where its argument
+// `pidArgument` is the process's own pid.
 AllowedCall any(int number);
 AllowedCall onSelf(int number, unsigned pidArgument);
 
@@ -125,6 +126,7 @@ private:
 
     int m_ruleset;  // O_CLOEXEC; -1 without Landlock
     pid_t m_parent;
+    bool m_closeRange;  // close_range with its close-on-exec flag
     const sock_filter* m_filter;
     unsigned short m_filterLength;
 };

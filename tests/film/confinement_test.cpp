@@ -364,12 +364,25 @@ void ConfinementTest::ffprobeAnswersAsUnconfined_data() {
                          << (mpeg2ac3 + QStringList{QStringLiteral("-f"), QStringLiteral("vob")})
                          << none;
     QTest::newRow("MPEG-TS") << QStringLiteral("film.ts") << mpeg2ac3 << none;
-    // The packets of the first 20 seconds, as a reading of the bitrate may ask.
-    QTest::newRow("packets") << QStringLiteral("film.mkv") << mpeg4ac3
-                             << QStringList{
-                                    QStringLiteral("-read_intervals"), QStringLiteral("%+20"),
-                                    QStringLiteral("-show_entries"),
-                                    QStringLiteral("packet=stream_index,size,duration_time")};
+    const auto encoded = [](const char* video, const char* audio) {
+        return QStringList{QStringLiteral("-c:v"), QString::fromLatin1(video),
+                           QStringLiteral("-c:a"), QString::fromLatin1(audio)};
+    };
+    QTest::newRow("WebM, Opus") << QStringLiteral("film.webm") << encoded("libvpx", "libopus")
+                                << none;
+    QTest::newRow("AVI, MP3") << QStringLiteral("film.avi") << encoded("mpeg4", "libmp3lame")
+                              << none;
+    QTest::newRow("ASF") << QStringLiteral("film.wmv") << encoded("wmv2", "wmav2") << none;
+    QTest::newRow("FLV") << QStringLiteral("film.flv") << encoded("flv", "libmp3lame") << none;
+    QTest::newRow("Ogg") << QStringLiteral("film.ogv") << encoded("libtheora", "libvorbis") << none;
+    // The packets, as the measuring of a rate asks for them: within intervals, and all.
+    const QStringList packets{QStringLiteral("-show_entries"),
+                              QStringLiteral("packet=stream_index,size,duration_time")};
+    QTest::newRow("packets within intervals")
+        << QStringLiteral("film.mkv") << mpeg4ac3
+        << QStringList{QStringLiteral("-read_intervals"), QStringLiteral("%+5,10%+5")} + packets;
+    QTest::newRow("packets of the whole film")
+        << QStringLiteral("film.webm") << encoded("libvpx", "libopus") << packets;
 }
 
 void ConfinementTest::ffprobeAnswersAsUnconfined() {
@@ -418,11 +431,14 @@ void ConfinementTest::ffprobeAnswersAsUnconfined() {
     QCOMPARE(confined.code, 0);
     QCOMPARE(confined.output, unconfined.output);
 
-    const FilmFacts facts = readFfprobeAnswer(
-        std::string_view(confined.output.constData(), std::size_t(confined.output.size())));
+    const std::string_view answer(confined.output.constData(), std::size_t(confined.output.size()));
+    const FilmFacts facts = readFfprobeAnswer(answer);
     QCOMPARE(facts.minutes, std::optional<int>(1));
-    QVERIFY(facts.audio.has_value());
-    QCOMPARE(facts.audio->front().count, 1);
+    // Opus in WebM states no rate: its packets tell it.
+    if (!needsMeasuring(readStreamAnswer(answer))) {
+        QVERIFY(facts.audio.has_value());
+        QCOMPARE(facts.audio->front().count, 1);
+    }
     if (!extra.isEmpty()) QVERIFY(confined.output.contains("\"packets\""));
 }
 

@@ -244,6 +244,43 @@ private slots:
         QCOMPARE(told, 0);
     }
 
+    // A reading that cannot run at all is told later, as every outcome is, says
+    // whether ffprobe cannot be confined here, and leaves no process behind.
+    void aReadingThatCannotRunSaysWhy_data() {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<int>("trouble");
+        QTest::newRow("a script") << "script" << int(ReaderTrouble::NotAProgram);
+        // Confinable, but it fails to start: not executable.
+        QTest::newRow("fails to start") << "not executable" << int(ReaderTrouble::None);
+    }
+    void aReadingThatCannotRunSaysWhy() {
+        QFETCH(QString, program);
+        QFETCH(int, trouble);
+        const QString path = m_folder.filePath(program);
+        if (program == "script") {
+            QFile script(path);
+            QVERIFY(script.open(QIODevice::WriteOnly));
+            script.write("#!/bin/sh\necho '{}'\n");
+            script.close();
+            QVERIFY(script.setPermissions(script.permissions() | QFile::ExeOwner));
+        } else {
+            QFile::remove(path);
+            QVERIFY(QFile::copy(standIn("answers"), path));
+            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+        }
+        FilmReader reader(path);
+        QSignalSpy finished(&reader, &FilmReader::finished);
+        reader.read(m_film);
+        QCOMPARE(finished.size(), 0);  // never inside the call
+        QVERIFY(finished.wait(5000));
+        const auto facts = finished.first().at(1).value<FilmFacts>();
+        QVERIFY(!facts.minutes && !facts.audio);
+        QCOMPARE(int(reader.trouble()), trouble);
+        QTest::qWait(50);
+        QCOMPARE(finished.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(FilmReader::processesEnding(), 0, 5000);
+    }
+
     // A new film gives up the reading under way: only the new one is told.
     void aNewFilmGivesUpTheLastReading() {
         FilmReader reader(standIn("sleeps"), 2000);

@@ -148,16 +148,11 @@ private slots:
         QFETCH(QString, shown);
         QFETCH(QString, ending);
         QTemporaryDir programs;
-        const QByteArray path = qgetenv("PATH");
-        if (!reader.isEmpty()) {
-            QVERIFY(QFile::link(QStringLiteral(STAND_INS_DIR "/film_stand_in_") + reader,
-                                programs.filePath("ffprobe")));
-            qputenv("PATH", QFile::encodeName(programs.path()));
-        }
         FormFixture fixture;
-        TForm1* form = fixture.start();
-        qputenv("PATH", path);
-        form->show();
+        TForm1* form =
+            startShown(fixture, programs,
+                       reader.isEmpty() ? QString()
+                                        : QStringLiteral(STAND_INS_DIR "/film_stand_in_") + reader);
         QVERIFY(QTest::qWaitForWindowExposed(form));
         const QString dropped = file == "film"    ? m_film
                                 : file == "notes" ? m_notAFilm
@@ -179,6 +174,34 @@ private slots:
         QVERIFY(!hint->isVisible());
     }
 
+    // An ffprobe that cannot be confined reads no film: the first drop says why,
+    // the next ones only that nothing could be read.
+    void whyNoFilmCanBeReadIsSaidOnce() {
+        QFile script(m_folder.filePath("script"));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\necho '{}'\n");
+        script.close();
+        QVERIFY(script.setPermissions(script.permissions() | QFile::ExeOwner));
+        QTemporaryDir programs;
+        FormFixture fixture;
+        TForm1* form = startShown(fixture, programs, script.fileName());
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        for (const QString& shown :
+             {QStringLiteral("film.mp4\nHier lassen sich keine Filme lesen: ffprobe ist ein "
+                             "Skript oder kein Programm für diesen Rechner und kann nicht "
+                             "abgeschottet laufen."),
+              QStringLiteral("film.mp4\nNichts lesbar")}) {
+            QVERIFY(drop(form->Image1, m_film));
+            PassingHint* hint = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT((hint = form->findChild<PassingHint*>()) && hint->isVisible(),
+                                     15000);
+            QCOMPARE(hint->text(), shown);
+            QTest::keyClick(form->ed_Laenge, Qt::Key_Right);
+            QVERIFY(!hint->isVisible());
+        }
+        QCOMPARE(form->ed_Laenge->text(), QStringLiteral("0"));
+    }
+
     // Without ffprobe the DVD reader still reads a DVD, and a film tells nothing.
     void withoutFfprobeOnlyDvdsAreRead() {
         const QByteArray path = qgetenv("PATH");
@@ -196,6 +219,19 @@ private slots:
     }
 
 private:
+    // The window, shown, with `program` as its ffprobe (found in `programs`), or
+    // the installed one where that is empty.
+    static TForm1* startShown(FormFixture& fixture, const QTemporaryDir& programs,
+                              const QString& program) {
+        const QByteArray path = qgetenv("PATH");
+        if (!program.isEmpty() && QFile::link(program, programs.filePath("ffprobe")))
+            qputenv("PATH", QFile::encodeName(programs.path()));
+        TForm1* form = fixture.start();
+        qputenv("PATH", path);
+        form->show();
+        return form;
+    }
+
     QTemporaryDir m_folder;
     QString m_film;
     QString m_notAFilm;
