@@ -74,6 +74,7 @@ QStringList filmReadWords(const Ui::TForm1& f, const FilmFacts& facts) {
     const TextSet set = textSetInForce(Language);
     QStringList filled;
     if (facts.minutes) filled << f.ed_Laenge->accessibleName() + u' ' + f.ed_Laenge->text();
+    if (facts.audioUnread) filled << texts::kAudioUnread.in(set);
     if (facts.audio) {
         const auto group = [set](const LanguageText& name, const QLineEdit* count,
                                  const QComboBox* kbps, const AudioGroup& read) {

@@ -68,7 +68,8 @@ bool dragsWindow(const QMouseEvent* event) {
 TForm1::TForm1(const QString& settingsPath, QWidget* parent)
     : QWidget(parent),
       m_languageSetting(QFile::encodeName(settingsPath).toStdString()),
-      m_ffprobe(FilmReader::findFfprobe()) {
+      m_ffprobe(FilmReader::findFfprobe()),
+      m_dvdReader(FilmReader::findDvdReader()) {
     Form1 = this;
     setupUi(this);
     // A form file cannot keep a carriage return, the hints' line break: it holds LF.
@@ -148,9 +149,9 @@ void TForm1::connectHandlers() {
     connect(lb_Rechnen, &SkinLabel::released, this, &TForm1::lb_RechnenMouseUp);
     connect(lb_Ende, &SkinLabel::released, this, &TForm1::lb_EndeMouseUp);
 
-    // A film dropped anywhere on the window fills the fields; without ffprobe
-    // the window takes no drop.
-    if (!m_ffprobe.isEmpty()) {
+    // A film or a DVD dropped anywhere on the window fills the fields; with
+    // neither ffprobe nor the DVD reader the window takes no drop.
+    if (!m_ffprobe.isEmpty() || !m_dvdReader.isEmpty()) {
         connect(new FileDrops(this), &FileDrops::dropped, this,
                 [this](const QString& path, const QPoint& at) { readFilm(path, at); });
     }
@@ -195,7 +196,8 @@ QString TForm1::keyName(void (TForm1::*handler)()) {
 void TForm1::bindKeys() {
     auto* keys = new WindowKeys(this);
     for (const WindowKey& key : windowKeys()) {
-        if (key.handler == &TForm1::openFilm && m_ffprobe.isEmpty()) continue;  // no film to open
+        if (key.handler == &TForm1::openFilm && m_ffprobe.isEmpty() && m_dvdReader.isEmpty())
+            continue;  // nothing to open
         keys->bind(key.keys, [this, handler = key.handler] { (this->*handler)(); });
     }
 }
@@ -221,6 +223,7 @@ void TForm1::readFilm(const QString& path, const std::optional<QPoint>& at) {
     setCursor(Qt::BusyCursor);  // the fields stay usable while it reads
     if (!m_filmReader) {
         m_filmReader = new FilmReader(m_ffprobe, 10000, this);
+        m_filmReader->setDvdReader(m_dvdReader);
         connect(m_filmReader, &FilmReader::finished, this, &TForm1::fillFromFilm);
     }
     m_filmReader->read(path);

@@ -105,6 +105,7 @@ private:
     LanguageSetting m_languageSetting;
     bool m_compositorDrags = false;  // the drag under way is the compositor's
     QString m_ffprobe;               // empty: films cannot be read
+    QString m_dvdReader;             // empty: DVDs cannot be read
     FilmReader* m_filmReader = nullptr;
     std::optional<QPoint> m_filmDroppedAt;  // where to say what became of the film
     PassingHint* m_filmReport = nullptr;

@@ -115,6 +115,8 @@ inline constexpr LanguageText kFirstGroup{"Erste Audiogruppe", "First audio grou
 inline constexpr LanguageText kSecondGroup{"Zweite Audiogruppe", "Second audio group"};
 // Where a group's rate is the mean of its tracks' own; %1 lists theirs.
 inline constexpr LanguageText kMeanOf{"Mittel aus %1", "mean of %1"};
+// A DVD's tracks, on an encrypted disc.
+inline constexpr LanguageText kAudioUnread{"Audio nicht lesbar", "Audio could not be read"};
 inline constexpr LanguageText kNothingRead{"Nichts lesbar", "Nothing could be read"};
 
 // Why no film can be read here, said once; %1 is the reason.

@@ -1,6 +1,7 @@
-// Runs ffprobe on a dropped film, which may have been made to take it over, so
-// that it reads that film and nothing else the user owns, changes nothing and
-// reaches nobody (reader_confinement.h). There is no unconfined way to run it.
+// Runs ffprobe on a dropped film, or the DVD reader on a dropped DVD, either of
+// which may have been made to take it over, so that it reads that film or DVD and
+// nothing else the user owns, changes nothing and reaches nobody
+// (reader_confinement.h). There is no unconfined way to run it.
 #pragma once
 
 class QProcess;
@@ -21,6 +22,11 @@ enum class ReaderTrouble {
 // started all the same, it ends with exit status 125 before the program runs).
 [[nodiscard]] bool confineReader(QProcess& process, const QString& program, const QString& film,
                                  ReaderTrouble* trouble = nullptr);
+
+// The same for the DVD reader reading `dvd`: a DVD's folder with all that is in it,
+// an image or a disc's device, under the DVD reader's own allow-list.
+[[nodiscard]] bool confineDvdReader(QProcess& process, const QString& program, const QString& dvd,
+                                    ReaderTrouble* trouble = nullptr);
 
 // Whether confinement includes Landlock on this kernel (for tests and diagnostics).
 bool landlockAvailable();

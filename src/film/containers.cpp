@@ -43,5 +43,7 @@ QString filmFilePatterns() {
         for (const QString& extension : extensions.split(QLatin1Char(' ')))
             patterns << QStringLiteral("*.") + extension;
     }
+    // And a DVD: its image, or the file that players open a DVD folder by.
+    patterns << QStringLiteral("*.iso") << QStringLiteral("VIDEO_TS.IFO");
     return patterns.join(QLatin1Char(' '));
 }

@@ -9,5 +9,6 @@
 // "mov,matroska,...": the demuxers ffprobe is let use.
 std::string ffprobeFormatWhitelist();
 
-// "*.mp4 *.m4v ...": the file names of those containers, for a file dialog.
+// "*.mp4 *.m4v ... *.iso VIDEO_TS.IFO": the file names of those containers and of
+// a DVD, for a file dialog.
 QString filmFilePatterns();

@@ -39,7 +39,8 @@ std::int64_t leadingNumber(std::string_view text, std::size_t& length) {
     return value;
 }
 
-// A duration in seconds as ffprobe writes it, "140.021000", in minutes rounded up.
+}  // namespace
+
 std::optional<int> minutesFromSeconds(std::string_view text) {
     std::size_t length = 0;
     const std::int64_t seconds = leadingNumber(text, length);
@@ -58,6 +59,8 @@ std::optional<int> minutesFromSeconds(std::string_view text) {
     if (minutes < 1 || minutes > kMaxMinutes) return std::nullopt;
     return static_cast<int>(minutes);
 }
+
+namespace {
 
 // A text of digits alone as a number, saturating; nothing for any other text.
 std::optional<std::int64_t> wholeFromText(std::string_view text) {

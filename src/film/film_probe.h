@@ -20,7 +20,12 @@ struct FilmFacts {
     std::optional<int> minutes;  // whole minutes, rounded up; empty: leave the running time
     std::optional<std::vector<AudioGroup>> audio;  // exactly two groups when set; empty: leave
                                                    // the audio fields
+    bool audioUnread = false;  // there are tracks, but what they are could not be read
 };
+
+// A duration in seconds as ffprobe writes it, "140.021000", in whole minutes
+// rounded up; nothing for any other text, or for 0 or more than the field holds.
+std::optional<int> minutesFromSeconds(std::string_view text);
 
 // The arguments after the program name "ffprobe", for a file given by its
 // absolute path; run them without a shell. ffprobe reads that one file and

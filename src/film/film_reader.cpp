@@ -1,5 +1,7 @@
 #include "film_reader.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -9,6 +11,7 @@
 #include <utility>
 
 #include "confinement.h"
+#include "dvd_film.h"
 #include "reader_confinement.h"
 
 namespace {
@@ -74,12 +77,29 @@ QString FilmReader::findFfprobe() {
     return QStandardPaths::findExecutable(QStringLiteral("ffprobe"));
 }
 
+QString FilmReader::findDvdReader() {
+    const QDir here(QCoreApplication::applicationDirPath());
+    for (const QString& path : {here.filePath(QStringLiteral(MIRANDEL_DVD_READER_FROM_BIN)),
+                                here.filePath(QStringLiteral("mirandel-dvd-reader"))}) {
+        if (QFileInfo(path).isExecutable()) return QDir::cleanPath(path);
+    }
+    return {};
+}
+
 void FilmReader::read(const QString& path) {
     if (m_process) discard(std::exchange(m_process, nullptr));
     m_limit.stop();
     m_path = path;
     m_measuring.reset();
     m_trouble = ReaderTrouble::None;
+    const QString dvd = m_dvdReader.isEmpty() ? QString() : dvdToRead(path);
+    m_dvd = !dvd.isEmpty();
+    if (m_dvd) {
+        m_file = QFile::encodeName(dvd).toStdString();
+        start(m_dvdReader, {m_file});
+        m_limit.start();
+        return;
+    }
     const QFileInfo file(path);
     if (m_ffprobe.isEmpty() || !file.isFile()) {
         // Reported once control is back in the event loop, as a reading would be.
@@ -89,12 +109,12 @@ void FilmReader::read(const QString& path) {
         return;
     }
     m_file = QFile::encodeName(file.absoluteFilePath()).toStdString();
-    start(ffprobeArguments(m_file));
+    start(m_ffprobe, ffprobeArguments(m_file));
     m_limit.start();
 }
 
-// One run of ffprobe; the time limit covers all the runs of a reading.
-void FilmReader::start(const std::vector<std::string>& arguments) {
+// One run of ffprobe or of the DVD reader; the time limit covers all the runs of a reading.
+void FilmReader::start(const QString& program, const std::vector<std::string>& arguments) {
     m_answer.clear();
     m_packets = {};
     m_process = new QProcess(this);
@@ -123,13 +143,14 @@ void FilmReader::start(const std::vector<std::string>& arguments) {
     connect(m_process, &QProcess::errorOccurred, this, [giveUpLater](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart) giveUpLater();
     });
-    // A film is read confined, or not at all.
-    if (!confineReader(*m_process, m_ffprobe, QFile::decodeName(QByteArray::fromStdString(m_file)),
-                       &m_trouble)) {
+    // A film or a DVD is read confined, or not at all.
+    const QString file = QFile::decodeName(QByteArray::fromStdString(m_file));
+    if (!(m_dvd ? confineDvdReader(*m_process, program, file, &m_trouble)
+                : confineReader(*m_process, program, file, &m_trouble))) {
         giveUpLater();
         return;
     }
-    m_process->start(m_ffprobe, decoded(arguments), QIODevice::ReadOnly);
+    m_process->start(program, decoded(arguments), QIODevice::ReadOnly);
 }
 
 // A piece of the answer as it comes: the packets are summed at once, the
@@ -147,6 +168,10 @@ bool FilmReader::take(const QByteArray& piece) {
 
 // Tracks that state no rate are measured from their packets in a second run.
 void FilmReader::answered() {
+    if (m_dvd) {
+        conclude(dvdFacts(std::string_view(m_answer.constData(), std::size_t(m_answer.size()))));
+        return;
+    }
     if (m_measuring) {
         conclude(factsFrom(*m_measuring, m_packets.kbps()));
         return;
@@ -159,7 +184,7 @@ void FilmReader::answered() {
     }
     m_measuring = stream;
     discard(std::exchange(m_process, nullptr));
-    start(ffprobePacketArguments(m_file, packetIntervals(stream.seconds)));
+    start(m_ffprobe, ffprobePacketArguments(m_file, packetIntervals(stream.seconds)));
 }
 
 // What is known so far: the running time when only the measuring failed.

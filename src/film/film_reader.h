@@ -1,6 +1,6 @@
-// Reads a film's running time and audio tracks with FFmpeg's ffprobe, in a
-// process of its own: the window never waits for it, and what it learnt comes
-// as a signal.
+// Reads a film's running time and audio tracks with FFmpeg's ffprobe, or a DVD's
+// with our own DVD reader, in a process of its own: the window never waits for
+// it, and what it learnt comes as a signal.
 #pragma once
 
 #include <QByteArray>
@@ -28,6 +28,12 @@ public:
     // Where ffprobe is installed, empty when it is not.
     static QString findFfprobe();
 
+    // The DVD reader installed with this program, or built beside it; empty when
+    // there is none.
+    static QString findDvdReader();
+    // Reads DVDs (dvdToRead()) with `program`; without one they are read as films.
+    void setDvdReader(const QString& program) { m_dvdReader = program; }
+
     // Starts reading the file; a reading still under way is given up.
     void read(const QString& path);
 
@@ -45,15 +51,17 @@ signals:
     void finished(const QString& path, const FilmFacts& facts);
 
 private:
-    void start(const std::vector<std::string>& arguments);
+    void start(const QString& program, const std::vector<std::string>& arguments);
     bool take(const QByteArray& piece);
     void answered();
     void conclude(const FilmFacts& facts);
     void giveUp();
 
     QString m_ffprobe;
+    QString m_dvdReader;
     QString m_path;
-    std::string m_file;                      // its absolute path, as ffprobe is given it
+    std::string m_file;                      // its absolute path, as the reader is given it
+    bool m_dvd = false;                      // read by the DVD reader
     std::optional<StreamFacts> m_measuring;  // set while the tracks' packets are measured
     QProcess* m_process = nullptr;
     QTimer m_limit;

@@ -148,6 +148,12 @@ bool isRegular(int fd) {
     return ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
 }
 
+// A regular file, or a disc's device, which is read as one.
+bool isFileOrDevice(int fd) {
+    struct stat status;
+    return ::fstat(fd, &status) == 0 && (S_ISREG(status.st_mode) || S_ISBLK(status.st_mode));
+}
+
 bool readAt(int fd, void* into, std::size_t size, std::uint64_t offset) {
     return ::pread(fd, into, size, off_t(offset)) == ssize_t(size);
 }
@@ -470,7 +476,7 @@ std::unique_ptr<const ReaderConfinement> ReaderConfinement::prepare(
         readableFds.emplace_back(::open(readable.path.c_str(),
                                         O_PATH | O_CLOEXEC | (readable.folder ? O_DIRECTORY : 0)));
         const int fd = readableFds.back().get();
-        if (fd < 0 || (!readable.folder && !isRegular(fd))) return nullptr;
+        if (fd < 0 || (!readable.folder && !isFileOrDevice(fd))) return nullptr;
         opened.push_back({fd, readable.folder});
     }
     why = Unconfinable::Filter;

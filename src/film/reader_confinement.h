@@ -86,7 +86,8 @@ enum class Unconfinable {
     Filter,    // the filter could not be compiled
 };
 
-// What the confined program may read: one file, or a folder with all that is in it.
+// What the confined program may read: one file (or a disc's block device), or a
+// folder with all that is in it.
 struct Readable {
     std::string path;
     bool folder = false;

@@ -97,16 +97,16 @@ class FilmTest(harness.DesktopTest):
         self.assertEqual(heard["description"], "Nichts lesbar")
         self.assertFields(app, UNTOUCHED)
 
-    def test_without_ffprobe_the_drop_is_refused(self):
+    def test_without_ffprobe_a_film_tells_nothing(self):
+        # The DVD reader beside the program still takes drops and Ctrl+O.
         nothing = tempfile.mkdtemp(prefix="bin-", dir=self.desktop.tmp)
         app = self.start_app(PATH=nothing)
-        self.assertEqual(self.drag_from_elsewhere(app, self.mkv), "refused")
-        app.click(*LENGTH[:2])
-        app.key("ctrl+o", "ctrl+a")  # had a dialog opened, these keys would go there
-        app.type("7")
-        app.wait_text("text", *LENGTH[:2], "7", key="text")
-        self.assertEqual(app.popups(), [])
-        self.assertFields(app, dict(UNTOUCHED, length="7"))
+        with app.events() as events:
+            events.wait_heard()
+            self.assertEqual(self.drag_from_elsewhere(app, self.mkv), "dropped")
+            heard = events.next("notification", "that nothing could be read")
+        self.assertEqual(heard["description"], "Nichts lesbar")
+        self.assertFields(app, UNTOUCHED)
 
 
 if __name__ == "__main__":

@@ -60,6 +60,9 @@ bool userNamespacesAllowed() {
 // Landlock is left out), as the reader would take it to be.
 constexpr const char* kThisKernel = "this kernel";
 constexpr const char* kOlderKernel = "no Landlock, no close_range flag";
+// The stand-in as the DVD reader taken over by a crafted disc, confined to a DVD
+// folder beside the film.
+constexpr const char* kDvdReader = "as the DVD reader";
 
 // A listening socket of the test's; -1 when it could not be made.
 int listenOn(int family, const sockaddr* address, socklen_t size) {
@@ -82,6 +85,8 @@ private slots:
     void cleanupTestCase();
     void standInIsRefused_data();
     void standInIsRefused();
+    void dvdReaderIsRefused_data();
+    void dvdReaderIsRefused() { standInIsRefused(); }
     void endsByItsSignal_data();
     void endsByItsSignal();
     void unconfinableNeverRuns_data();
@@ -131,12 +136,15 @@ void ConfinementTest::initTestCase() {
     // Left open across the start, as any descriptor of the program's would be.
     const int leaked = ::open(QFile::encodeName(path(QStringLiteral("beside.txt"))), O_RDONLY);
     QVERIFY(leaked >= 0);
-    for (const char* kernel : {kThisKernel, kOlderKernel}) {
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("dvd/VIDEO_TS")));
+    for (const char* kernel : {kThisKernel, kOlderKernel, kDvdReader}) {
         const bool older = kernel == kOlderKernel;
         confinement::useLandlockAbiAtMost(older ? 0 : 1 << 30);
         confinement::useCloseRangeCloexec(!older);
         QProcess process;
-        const bool confined = confineReader(process, standIn(), m_film);
+        const bool confined =
+            kernel == kDvdReader ? confineDvdReader(process, standIn(), path(QStringLiteral("dvd")))
+                                 : confineReader(process, standIn(), m_film);
         confinement::useLandlockAbiAtMost(1 << 30);
         confinement::useCloseRangeCloexec(true);
         QVERIFY(confined);
@@ -238,6 +246,36 @@ void ConfinementTest::standInIsRefused_data() {
                 << kernel << "thread flood" << QStringLiteral("refused %1").arg(EAGAIN);
         }
     }
+}
+
+// The DVD reader's allow-list is narrower than ffprobe's, and it reads its DVD only.
+void ConfinementTest::dvdReaderIsRefused_data() {
+    QTest::addColumn<QString>("kernel");
+    QTest::addColumn<QString>("attempt");
+    QTest::addColumn<QString>("result");
+    const QString refusedByFilter = QStringLiteral("refused %1").arg(ENOSYS);
+    const QString refusedByLandlock = QStringLiteral("refused %1").arg(EACCES);
+    const bool landlock = landlockAvailable();
+    const QList<QPair<const char*, QString>> rows = {
+        {"read film", landlock ? refusedByLandlock : QStringLiteral("allowed")},
+        {"read beside", landlock ? refusedByLandlock : QStringLiteral("allowed")},
+        {"signal itself", QStringLiteral("allowed")},
+        {"create beside", refusedByFilter},
+        {"create in /tmp", refusedByFilter},
+        {"chmod", refusedByFilter},
+        {"tcp connect", refusedByFilter},
+        {"unix connect", refusedByFilter},
+        {"fork", refusedByFilter},
+        {"fork call", refusedByFilter},
+        {"signal test", refusedByFilter},
+        {"pipe owner", refusedByFilter},
+        {"priority of test", refusedByFilter},
+        {"read test memory", refusedByFilter},
+        {"allocate 4 GiB", QStringLiteral("refused %1").arg(ENOMEM)},
+        {"leaked descriptor", QStringLiteral("refused %1").arg(EBADF)},
+    };
+    for (const auto& [attempt, result] : rows)
+        QTest::addRow("%s", attempt) << kDvdReader << attempt << result;
 }
 
 void ConfinementTest::standInIsRefused() {

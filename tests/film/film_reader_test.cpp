@@ -123,6 +123,53 @@ private slots:
         if (file == "fifo") QFile::remove(path);
     }
 
+    // A DVD, however it comes, is read by the DVD reader: its main title's 75 s
+    // and its four tracks (448, 192, 1536 and 192 kbps); a scrambled one tells its
+    // running time and that its audio could not be read. A folder without a DVD
+    // is no film, and a reader that answers anything else tells nothing.
+    void readsDvds_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("program");  // a stand-in's mode; empty: the DVD reader
+        QTest::addColumn<QString>("told");
+        const QString made = QStringLiteral(MADE_DVDS "/");
+        const QString whole = "2 2x192 2x992";
+        QTest::newRow("the folder holding VIDEO_TS") << made + "folder"
+                                                     << "" << whole;
+        QTest::newRow("VIDEO_TS") << made + "folder/VIDEO_TS"
+                                  << "" << whole;
+        QTest::newRow("VIDEO_TS.IFO") << made + "folder/VIDEO_TS/VIDEO_TS.IFO"
+                                      << "" << whole;
+        QTest::newRow("the image") << made + "dvd.iso"
+                                   << "" << whole;
+        QTest::newRow("scrambled") << made + "scrambled"
+                                   << ""
+                                   << "2 audio unread";
+        QTest::newRow("no DVD in the folder") << made + "folder/AUDIO_TS"
+                                              << ""
+                                              << "-";
+        QTest::newRow("another answer") << made + "folder"
+                                        << "answers"
+                                        << "-";
+    }
+    void readsDvds() {
+        QFETCH(QString, path);
+        QFETCH(QString, program);
+        QFETCH(QString, told);
+        FilmReader reader(FilmReader::findFfprobe(), 5000);
+        reader.setDvdReader(program.isEmpty() ? QStringLiteral(DVD_READER) : standIn(program));
+        QSignalSpy finished(&reader, &FilmReader::finished);
+        reader.read(path);
+        QVERIFY(finished.wait(8000));
+        const auto facts = finished.first().at(1).value<FilmFacts>();
+        QString text = facts.minutes ? QString::number(*facts.minutes) : "-";
+        if (facts.audio) {
+            for (const AudioGroup& group : *facts.audio)
+                text += QStringLiteral(" %1x%2").arg(group.count).arg(group.kbps);
+        }
+        if (facts.audioUnread) text += " audio unread";
+        QCOMPARE(text, told);
+    }
+
     // Tracks that state no rate are measured from windows of their packets,
     // within -2 % / +5 % of the mean over every packet, also where silent
     // scenes fall in some of the windows; and group with those that state one.

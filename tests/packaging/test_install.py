@@ -50,6 +50,7 @@ def installed_files():
     theme = f"{share}/icons/hicolor"
     return sorted([
         "usr/bin/mirandel",
+        "usr/libexec/mirandel/mirandel-dvd-reader",
         f"{share}/applications/{APP_ID}.desktop",
         f"{share}/metainfo/{APP_ID}.metainfo.xml",
         f"{share}/doc/mirandel/copyright",
@@ -180,6 +181,7 @@ class PackageTest(harness.DesktopTest):
         self.assertEqual((fields["Package"], fields["Section"]), ("mirandel", "video"))
         for field, needed in [("Depends", "fonts-liberation"), ("Depends", "libqt6widgets6"),
                               ("Depends", "libqt6gui6"), ("Depends", "libc6"),
+                              ("Depends", "libdvdread8"),
                               ("Recommends", "xdg-utils"), ("Recommends", "qt6-wayland"),
                               ("Suggests", "ffmpeg")]:
             with self.subTest(field=field, package=needed):

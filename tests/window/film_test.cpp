@@ -149,6 +149,16 @@ private slots:
                                                 << "film"
                                                 << "film.mp4\nLänge in Minuten 90"
                                                 << "key";
+        // The DVDs that make_test_dvds.py made; the DVD reader lies beside this test.
+        QTest::newRow("a DVD folder") << ""
+                                      << "folder"
+                                      << "folder\nLänge in Minuten 2\nErste Audiogruppe: "
+                                         "2 × 192 kbps\nZweite Audiogruppe: 2 × 992 kbps"
+                                      << "key";
+        QTest::newRow("an encrypted DVD") << ""
+                                          << "scrambled"
+                                          << "scrambled\nLänge in Minuten 2\nAudio nicht lesbar"
+                                          << "click";
     }
     void aReadingShowsWhatBecameOfIt() {
         QFETCH(QString, reader);
@@ -162,15 +172,18 @@ private slots:
                        reader.isEmpty() ? QString()
                                         : QStringLiteral(STAND_INS_DIR "/film_stand_in_") + reader);
         QVERIFY(QTest::qWaitForWindowExposed(form));
-        QVERIFY(drop(form->Image1, file == "film" ? m_film : m_notAFilm));
+        const QString dropped = file == "film"    ? m_film
+                                : file == "notes" ? m_notAFilm
+                                                  : QStringLiteral(MADE_DVDS "/") + file;
+        QVERIFY(drop(form->Image1, dropped));
         QCOMPARE(form->cursor().shape(), Qt::BusyCursor);
         PassingHint* hint = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((hint = form->findChild<PassingHint*>()) && hint->isVisible(),
                                  15000);
         QCOMPARE(hint->text(), shown);
         QCOMPARE(form->cursor().shape(), Qt::ArrowCursor);
-        const QPoint dropped = form->Image1->mapToGlobal(form->Image1->rect().center());
-        QVERIFY((hint->pos() - dropped).manhattanLength() < 40);
+        const QPoint at = form->Image1->mapToGlobal(form->Image1->rect().center());
+        QVERIFY((hint->pos() - at).manhattanLength() < 40);
         QCOMPARE(QApplication::focusWidget(), form->ed_Laenge);
         if (ending == "key")
             QTest::keyClick(form->ed_Laenge, Qt::Key_Right);
@@ -290,17 +303,20 @@ private slots:
                  QString::fromUtf8("Second audio group: 2 × 60 kbps (mean of 72, 48)"));
     }
 
-    void withoutFfprobeNoDropIsTaken() {
+    // Without ffprobe the DVD reader still reads a DVD, and a film tells nothing.
+    void withoutFfprobeOnlyDvdsAreRead() {
         const QByteArray path = qgetenv("PATH");
         qputenv("PATH", "/nonexistent");
         FormFixture fixture;
         TForm1* form = fixture.start();
         qputenv("PATH", path);
-        QVERIFY(!form->acceptDrops());
-        QVERIFY(!drop(form->Image1, m_film));
-        QTest::keyClick(form->ed_Laenge, Qt::Key_O, Qt::ControlModifier);
-        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        QSignalSpy read(form, &TForm1::filmRead);
+        QVERIFY(drop(form->Image1, m_film));
+        QVERIFY(read.wait(5000));
         QCOMPARE(form->ed_Laenge->text(), QStringLiteral("0"));
+        QVERIFY(drop(form->Image1, QStringLiteral(MADE_DVDS "/dvd.iso")));
+        QVERIFY(read.wait(5000));
+        QCOMPARE(fieldsOf(form).mid(0, 5), QStringList({"2", "2", "192", "2", "992"}));
     }
 
 private:

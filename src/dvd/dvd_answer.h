@@ -1,0 +1,42 @@
+// What the DVD reader tells the window about a DVD's main title, as a few lines
+// of plain text on its standard output:
+//
+//   mirandel-dvd 1
+//   titles 2
+//   title 2
+//   seconds 75.000
+//   audio ac3 448
+//   audio lpcm 1536
+//   audio ac3 unread
+//   end
+//
+// The reader may have been taken over by a crafted disc, so the window reads
+// the answer as it would read any outside input: anything but exactly this form
+// is no answer at all.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct DvdAudioTrack {
+    std::string coding;       // "ac3", "dts", "mpeg", "lpcm", or "other" (never read)
+    std::optional<int> kbps;  // empty: could not be read (scrambled, or no frame found)
+};
+
+struct DvdTitle {
+    int titles = 0;       // on the disc
+    int title = 0;        // the one chosen, 1-based
+    std::string seconds;  // its running time, "75.000"
+    std::vector<DvdAudioTrack> audio;
+};
+
+// A DVD's title set holds at most 8 audio streams.
+constexpr std::size_t kMostDvdAudioTracks = 8;
+
+std::string dvdAnswer(const DvdTitle& title);
+
+// The title an answer tells of; nothing for anything that is not exactly one
+// whole answer.
+std::optional<DvdTitle> readDvdAnswer(std::string_view answer);
