@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QLineEdit>
 
-#include "formtexts.h"
 #include "keyed_picture.h"
 #include "skin_accessibility.h"
 #include "skin_label.h"
@@ -100,7 +99,6 @@ void FormAccessibility::announceResults() {
 }
 
 // The film's name, then what it filled in.
-void FormAccessibility::announceFilm(const QString& path, const FilmFacts& facts) {
-    m_announcer->announce(QFileInfo(path).fileName(),
-                          filmReadWords(m_form, facts).join(QLatin1String(", ")));
+void FormAccessibility::announceFilm(const QString& path, const QStringList& words) {
+    m_announcer->announce(QFileInfo(path).fileName(), words.join(QLatin1String(", ")));
 }

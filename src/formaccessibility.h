@@ -8,10 +8,9 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
-
-#include "film_probe.h"
 
 class Announcer;
 class QWidget;
@@ -38,8 +37,8 @@ public:
     void nameFor(std::int32_t language);
     // A calculation wrote its results.
     void announceResults();
-    // A film was read and what it told is in the fields.
-    void announceFilm(const QString& path, const FilmFacts& facts);
+    // A film was read; `words` say what became of it.
+    void announceFilm(const QString& path, const QStringList& words);
 
 private:
     void nameDiscType();

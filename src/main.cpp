@@ -242,13 +242,24 @@ void TForm1::fillFromFilm(const QString& path, const FilmFacts& facts) {
         }
     }
     unsetCursor();
-    emit filmRead(path, facts);
-    reportFilm(path, facts);
+    const QStringList words = filmWords(facts);
+    emit filmRead(path, words);
+    reportFilm(path, words);
+}
+
+// What the film told; once a run, where ffprobe cannot be confined, why no
+// film is read instead.
+QStringList TForm1::filmWords(const FilmFacts& facts) {
+    if (m_filmReader->trouble() != ReaderTrouble::None && !m_warnedUnreadable) {
+        m_warnedUnreadable = true;
+        return {unreadableHereWords(m_filmReader->trouble())};
+    }
+    return filmReadWords(*this, facts);
 }
 
 // What the screen reader hears, shown near where the film was dropped, or over
 // the window when it was opened with the keys; never over the fields it filled.
-void TForm1::reportFilm(const QString& path, const FilmFacts& facts) {
+void TForm1::reportFilm(const QString& path, const QStringList& words) {
     if (!m_filmReport) m_filmReport = new PassingHint(this);
     const QPoint at = m_filmDroppedAt.value_or(mapToGlobal(QPoint(width() / 4, height() / 3)));
     QList<QRect> fields;
@@ -265,13 +276,7 @@ void TForm1::reportFilm(const QString& path, const FilmFacts& facts) {
             QChar::isPrint(char32_t(c)) ? char32_t(c) : char32_t(QChar::ReplacementCharacter);
         name += QString::fromUcs4(&shown, 1);
     }
-    QString words = filmReadWords(*this, facts).join(QLatin1Char('\n'));
-    // Once a run, where ffprobe cannot be confined: why no film is read.
-    if (m_filmReader->trouble() != ReaderTrouble::None && !m_warnedUnreadable) {
-        m_warnedUnreadable = true;
-        words = unreadableHereWords(m_filmReader->trouble());
-    }
-    m_filmReport->showAt(at, name + u'\n' + words, fields);
+    m_filmReport->showAt(at, name + u'\n' + words.join(QLatin1Char('\n')), fields);
 }
 
 // Under the field with the focus, the checked language current, for Up/Down and Return.

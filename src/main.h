@@ -66,8 +66,9 @@ signals:
     // A calculation wrote its results.
     void resultsShown();
     // A film was read (dropped or opened) and what it told is in the fields;
-    // `facts` are both empty when nothing could be read.
-    void filmRead(const QString& path, const FilmFacts& facts);
+    // `words` say what was filled in, that nothing could be read, or why no film
+    // can be read here, one part each.
+    void filmRead(const QString& path, const QStringList& words);
 
 public:
     // The first of the window's keys that runs `handler`, as a screen reader
@@ -100,7 +101,8 @@ private:
     // `at` is where the film was dropped, on the screen; none: opened with the keys.
     void readFilm(const QString& path, const std::optional<QPoint>& at);
     void fillFromFilm(const QString& path, const FilmFacts& facts);
-    void reportFilm(const QString& path, const FilmFacts& facts);
+    QStringList filmWords(const FilmFacts& facts);
+    void reportFilm(const QString& path, const QStringList& words);
 
     LanguageSetting m_languageSetting;
     bool m_compositorDrags = false;  // the drag under way is the compositor's

@@ -74,13 +74,22 @@ void PassingHint::showAt(const QPoint& globalPos, const QString& text,
     const QScreen* screen = QGuiApplication::screenAt(globalPos);
     if (!screen) screen = this->screen();
     const QRect room = screen->availableGeometry();
-    // No line wider than a long sentence, nor than the screen.
-    const int widest = std::min(fontMetrics().averageCharWidth() * 60,
-                                room.width() - 2 * (margin() + frameWidth()));
+    // No line wider than a long sentence, nor than the screen: a sentence wraps
+    // at its spaces, a word alone (a file's name, say) is shortened in its middle.
+    const int frame = 2 * (margin() + frameWidth());
+    const int widest = std::min(fontMetrics().averageCharWidth() * 60, room.width() - frame);
     QStringList lines = text.split(QLatin1Char('\n'));
-    for (QString& line : lines) line = fontMetrics().elidedText(line, Qt::ElideMiddle, widest);
+    int width = 0;
+    for (QString& line : lines) {
+        if (!line.contains(QLatin1Char(' ')))
+            line = fontMetrics().elidedText(line, Qt::ElideMiddle, widest);
+        width = std::max(width, std::min(fontMetrics().horizontalAdvance(line), widest));
+    }
     setText(lines.join(QLatin1Char('\n')));
-    adjustSize();
+    setWordWrap(true);
+    // A pixel to spare, so that a line that just fits is not wrapped by rounding.
+    const int outer = width + frame + 1;
+    resize(outer, heightForWidth(outer));
     // Below and right of the point, as a tooltip sits under the pointer.
     move(clearPlace(globalPos + QPoint(2, 16), size(), room, keepClear));
     show();

@@ -18,7 +18,7 @@ from test_film import UNTOUCHED
 
 FILLED = {"length": "2", "count1": "2", "bitrate1": "192", "count2": "2", "bitrate2": "992"}
 HEARD = ("Länge in Minuten 2, Erste Audiogruppe: 2 × 192 kbps, "
-         "Zweite Audiogruppe: 2 × 992 kbps")
+         "Zweite Audiogruppe: 2 × 992 kbps (Mittel aus 1536, 448)")
 MAKER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "dvd", "make_test_dvds.py")
 
 

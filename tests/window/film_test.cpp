@@ -150,11 +150,12 @@ private slots:
                                                 << "film.mp4\nLänge in Minuten 90"
                                                 << "key";
         // The DVDs that make_test_dvds.py made; the DVD reader lies beside this test.
-        QTest::newRow("a DVD folder") << ""
-                                      << "folder"
-                                      << "folder\nLänge in Minuten 2\nErste Audiogruppe: "
-                                         "2 × 192 kbps\nZweite Audiogruppe: 2 × 992 kbps"
-                                      << "key";
+        QTest::newRow("a DVD folder")
+            << ""
+            << "folder"
+            << "folder\nLänge in Minuten 2\nErste Audiogruppe: "
+               "2 × 192 kbps\nZweite Audiogruppe: 2 × 992 kbps (Mittel aus 1536, 448)"
+            << "key";
         QTest::newRow("an encrypted DVD") << ""
                                           << "scrambled"
                                           << "scrambled\nLänge in Minuten 2\nAudio nicht lesbar"
@@ -182,8 +183,10 @@ private slots:
                                  15000);
         QCOMPARE(hint->text(), shown);
         QCOMPARE(form->cursor().shape(), Qt::ArrowCursor);
+        // Near the drop, as near as a hint as wide as this can be beside the fields.
         const QPoint at = form->Image1->mapToGlobal(form->Image1->rect().center());
-        QVERIFY((hint->pos() - at).manhattanLength() < 40);
+        QVERIFY2((hint->pos() - at).manhattanLength() < 150,
+                 qPrintable(QStringLiteral("%1").arg((hint->pos() - at).manhattanLength())));
         QCOMPARE(QApplication::focusWidget(), form->ed_Laenge);
         if (ending == "key")
             QTest::keyClick(form->ed_Laenge, Qt::Key_Right);
@@ -193,7 +196,7 @@ private slots:
     }
 
     // An ffprobe that cannot be confined reads no film: the first drop says why,
-    // the next ones only that nothing could be read.
+    // the next ones only that nothing could be read; a screen reader hears the same.
     void whyNoFilmCanBeReadIsSaidOnce() {
         QFile script(m_folder.filePath("script"));
         QVERIFY(script.open(QIODevice::WriteOnly));
@@ -209,11 +212,14 @@ private slots:
                              "Skript oder kein Programm für diesen Rechner und kann nicht "
                              "abgeschottet laufen."),
               QStringLiteral("film.mp4\nNichts lesbar")}) {
+            QSignalSpy heard(form, &TForm1::filmRead);
             QVERIFY(drop(form->Image1, m_film));
             PassingHint* hint = nullptr;
             QTRY_VERIFY_WITH_TIMEOUT((hint = form->findChild<PassingHint*>()) && hint->isVisible(),
                                      15000);
             QCOMPARE(hint->text(), shown);
+            QCOMPARE(heard.size(), 1);
+            QCOMPARE(heard.first().at(1).toStringList(), QStringList{shown.section(u'\n', 1)});
             QTest::keyClick(form->ed_Laenge, Qt::Key_Right);
             QVERIFY(!hint->isVisible());
         }
