@@ -154,8 +154,9 @@ class PackageTest(harness.DesktopTest):
     @classmethod
     def setUpClass(cls):
         out = scratch()
+        # It strips and compresses both programs: minutes on a busy machine.
         made = run("cpack", "--config", os.path.join(BUILD, "CPackConfig.cmake"), "-G", "DEB",
-                   "-B", out)
+                   "-B", out, timeout=5 * WAIT)
         packages = glob.glob(os.path.join(out, "*.deb"))
         if made.returncode != 0 or len(packages) != 1:
             raise AssertionError(f"cpack made {packages}:\n{made.stdout}{made.stderr}")
