@@ -630,14 +630,17 @@ class ScreenReader:
         line, self._buffer = self._buffer.split(b"\n", 1)
         return json.loads(line)
 
-    def heard(self, quiet=0.8, least=1.5, most=WAIT):
+    def heard(self, quiet=1.0, least=1.5, most=WAIT, expect=False):
         """What Orca says from now until it has been quiet for `quiet` seconds, listening
-        at least `least` and at most `most` seconds."""
+        at least `least` and at most `most` seconds; with expect, until it has said something
+        and then been quiet."""
         said = []
         start = last = time.monotonic()
         while True:
             now = time.monotonic()
-            until = min(max(start + least, last + quiet), start + most)
+            until = start + most
+            if said or not expect:
+                until = min(max(start + least, last + quiet), until)
             if now >= until:
                 return said
             utterance = self._next(until - now)

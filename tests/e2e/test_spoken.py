@@ -50,7 +50,7 @@ class SpokenTest(harness.DesktopTest):
         app = self.start_app(folder)
         # No window manager gives it the focus, and Qt speaks only for an active window.
         self.desktop.xdo("windowfocus", "--sync", app.window)
-        start = reader.heard()
+        start = reader.heard(expect=True)
         after_keys = []
         for key in keys:
             if key.startswith("type:"):
