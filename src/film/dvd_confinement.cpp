@@ -1,8 +1,8 @@
 #include "dvd_confinement.h"
 
 #include <fcntl.h>
-#include <sys/syscall.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 
 #include <cstdint>
 
