@@ -14,7 +14,6 @@
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <linux/fs.h>
-#include <linux/ioprio.h>
 #include <netinet/in.h>
 #include <pthread.h>
 #include <sched.h>
@@ -159,9 +158,12 @@ long asyncOutput() {
 // call itself is allowed.
 constexpr int kNobodysUid = 4000000;
 
+// The kernel's ioprio ABI, written out: newer <linux/ioprio.h> is C only.
+constexpr int kIoprioWhoUser = 3;
+constexpr int kIoprioIdle = 3 << 13;  // IOPRIO_CLASS_IDLE << IOPRIO_CLASS_SHIFT, level 0
+
 long ioPriorityOfUser() {
-    return ::syscall(SYS_ioprio_set, IOPRIO_WHO_USER, kNobodysUid,
-                     IOPRIO_PRIO_VALUE(IOPRIO_CLASS_IDLE, 0));
+    return ::syscall(SYS_ioprio_set, kIoprioWhoUser, kNobodysUid, kIoprioIdle);
 }
 
 // The test's own affinity and scheduling again: harmless, but only possible for
