@@ -312,10 +312,11 @@ void TForm1::startCompositorDrag() {
 
 void TForm1::Image1MouseMove(QMouseEvent* event) {
     if (m_compositorDrags || !dragsWindow(event)) return;
-    const auto X = static_cast<std::int32_t>(event->position().x());
-    const auto Y = static_cast<std::int32_t>(event->position().y());
-    move(x(), y() + Y - DragStartY);
-    move(x() + X - DragStartX, y());
+    // From the pointer's place on the screen: a motion sent before the window's last
+    // move arrived holds a place in the window as it was, which would count twice.
+    const auto X = static_cast<std::int32_t>(event->globalPosition().x());
+    const auto Y = static_cast<std::int32_t>(event->globalPosition().y());
+    move(X - DragStartX, Y - DragStartY);
 }
 
 void TForm1::WorldClick() { QDesktopServices::openUrl(QUrl(QString::fromLatin1(kHomePage))); }

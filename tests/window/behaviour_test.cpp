@@ -320,8 +320,9 @@ private slots:
         m_form->Image1MouseDown(&press);
         QCOMPARE(m_form->DragStartX, 30);
         QCOMPARE(m_form->DragStartY, 200);
-        QMouseEvent move(QEvent::MouseMove, QPointF(70, 225), QPointF(70, 225), Qt::NoButton,
-                         buttons, keys);
+        QMouseEvent move(QEvent::MouseMove, QPointF(70, 225),
+                         QPointF(m_form->mapToGlobal(QPoint(70, 225))), Qt::NoButton, buttons,
+                         keys);
         m_form->Image1MouseMove(&move);
         QCOMPARE(m_form->pos(), moves ? start + QPoint(40, 25) : start);
     }
