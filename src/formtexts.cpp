@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "containers.h"
 #include "ui_main.h"
 
 namespace {
@@ -45,8 +46,8 @@ void putHints(const Ui::TForm1& f, TextSet set) {
 
 // A shown refusal speaks the new language; numbers and colours stay.
 void translateRefusal(const Ui::TForm1& f, TextSet set) {
-    for (const TextSet other : {TextSet::kGerman, TextSet::kEnglish}) {
-        if (other != set && f.lb_Bitrate->text() == texts::kRefusal.in(other)) {
+    for (const WindowLanguage& other : kLanguages) {
+        if (other.set != set && f.lb_Bitrate->text() == texts::kRefusal.in(other.set)) {
             f.lb_Bitrate->setText(texts::kRefusal.in(set));
         }
     }
@@ -61,9 +62,21 @@ void putFieldHints(const Ui::TForm1& f, TextSet set) {
 
 }  // namespace
 
+void putDesignedTexts(const Ui::TForm1& f) {
+    f.Label8->setText(QStringLiteral("v" MIRANDEL_VERSION));
+    putLanguageTexts(f, kDesignedSet);
+    // The results' box carries the bitrate hint's first line, which shows on the
+    // results' captions and on the free space, none of which has a hint of its
+    // own; the audio space and the bitrate keep their captions' hints.
+    f.GroupBox6->setToolTip(texts::kBitrateHint.in(kDesignedSet).section(u'\r', 0, 0));
+    for (QWidget* result :
+         std::initializer_list<QWidget*>{f.Label2, f.Label3, f.Label10, f.lb_Film})
+        result->setToolTip(QString());
+}
+
 void putLanguageTexts(const Ui::TForm1& f, TextSet set) {
-    f.Deutsch1->setChecked(set == TextSet::kGerman);
-    f.English1->setChecked(set == TextSet::kEnglish);
+    for (QAction* item : f.PopupMenu1->actions())
+        item->setChecked(textSetOf(item->data().toInt()) == set);
     putCaptions(f, set);
     putHints(f, set);
     translateRefusal(f, set);
@@ -103,4 +116,11 @@ QString unreadableHereWords(ReaderTrouble trouble) {
     if (trouble == ReaderTrouble::Landlock) why = &texts::kLandlockRefused;
     if (trouble == ReaderTrouble::Filter) why = &texts::kNoFilter;
     return texts::kUnreadableHere.in(set).arg(why->in(set));
+}
+
+FilmDialogTexts filmDialogTexts() {
+    const TextSet set = textSetInForce(Language);
+    // The containers ffprobe is let read.
+    return {texts::kFilmDialogTitle.in(set),
+            texts::kFilmDialogFilter.in(set).arg(filmFilePatterns())};
 }

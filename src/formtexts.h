@@ -1,6 +1,7 @@
-// The window's words on the window: which caption and hint of a language goes on
-// which component, the refusal translated in place, and what a read film filled
-// in, in the words a screen reader hears. The words themselves are sprachen.h's.
+// The window's words on the window: the texts it is designed with, which caption
+// and hint of a language goes on which component, the refusal translated in
+// place, what a read film filled in, in the words a screen reader hears, and the
+// film dialog's title and filter. The words themselves are sprachen.h's.
 #pragma once
 
 #include <QStringList>
@@ -13,8 +14,13 @@ namespace Ui {
 class TForm1;
 }
 
+// The texts the window keeps while no language is in force: the designed set's,
+// but for the results' hints, and the version. Once the language menu has its items.
+void putDesignedTexts(const Ui::TForm1& form);
+
 // Marks the set in the language menu, puts its captions and hints on the form
-// and translates a shown refusal; numbers and colours stay.
+// and translates a shown refusal; numbers and colours stay. The menu's items
+// carry their languages' numbers as their data.
 void putLanguageTexts(const Ui::TForm1& form, TextSet set);
 
 // What a read film filled in, one part a line, as the fields show it now, or
@@ -23,3 +29,11 @@ QStringList filmReadWords(const Ui::TForm1& form, const FilmFacts& facts);
 
 // That no film can be read here, and why, in the language in force.
 QString unreadableHereWords(ReaderTrouble trouble);
+
+// The title and the file filter of the dialog that opens a film, in the language
+// in force (German while none is).
+struct FilmDialogTexts {
+    QString title;
+    QString filter;
+};
+FilmDialogTexts filmDialogTexts();

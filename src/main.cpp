@@ -1,6 +1,7 @@
 #include "main.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
@@ -20,6 +21,7 @@
 #include <utility>
 
 #include "colours_and_fonts.h"
+#include "discs.h"
 #include "errorbox.h"
 #include "file_drops.h"
 #include "film_reader.h"
@@ -72,10 +74,8 @@ TForm1::TForm1(const QString& settingsPath, QWidget* parent)
       m_dvdReader(FilmReader::findDvdReader()) {
     Form1 = this;
     setupUi(this);
-    // A form file cannot keep a carriage return, the hints' line break: it holds LF.
-    for (QWidget* component : findChildren<QWidget*>()) {
-        component->setToolTip(component->toolTip().replace(QLatin1Char('\n'), QLatin1Char('\r')));
-    }
+    buildLanguageMenu();
+    putDesignedTexts(*this);
     // Group boxes lie above the window's pictures and labels, whatever their order.
     for (QGroupBox* box : findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly)) box->raise();
     applyFormLook(this, *this);
@@ -107,7 +107,23 @@ void TForm1::applyLanguage(std::int32_t n) {
     emit languageApplied(n);
 }
 
+// One item a language, in the table's order, each with its number; one at most is checked.
+void TForm1::buildLanguageMenu() {
+    auto* items = new QActionGroup(PopupMenu1);
+    for (const WindowLanguage& language : kLanguages) {
+        QAction* item = items->addAction(QString::fromUtf8(language.menuText));
+        item->setCheckable(true);
+        item->setData(language.number);
+        connect(item, &QAction::triggered, this,
+                [this, n = language.number] { chooseLanguage(n); });
+        if (language.set == TextSet::kGerman) Deutsch1 = item;
+        if (language.set == TextSet::kEnglish) English1 = item;
+    }
+    PopupMenu1->addActions(items->actions());
+}
+
 void TForm1::prepareFields() {
+    for (const Disc& disc : kDiscs) cb_Medium->addItem(QString::fromLatin1(disc.name));
     for (QComboBox* box : {comb_bps1, comb_bps2}) {
         box->lineEdit()->setMaxLength(4);
         box->setEditText(QStringLiteral("0"));
@@ -134,8 +150,6 @@ void TForm1::connectHandlers() {
     UpDown1->setBuddy(ed_Anz1);
     UpDown2->setBuddy(ed_Anz2);
 
-    connect(Deutsch1, &QAction::triggered, this, &TForm1::Deutsch1Click);
-    connect(English1, &QAction::triggered, this, &TForm1::English1Click);
     connect(World, &KeyedPicture::clicked, this, &TForm1::WorldClick);
 
     connect(Image1, &KeyedPicture::pressed, this, &TForm1::Image1MouseDown);
@@ -283,7 +297,7 @@ void TForm1::reportFilm(const QString& path, const QStringList& words) {
 void TForm1::openLanguageMenu() {
     const QWidget* at = focusWidget() ? focusWidget() : this;
     PopupMenu1->popup(at->mapToGlobal(QPoint(0, at->height())));
-    PopupMenu1->setActiveAction(English1->isChecked() ? English1 : Deutsch1);
+    PopupMenu1->setActiveAction(Deutsch1->actionGroup()->checkedAction());
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -370,14 +384,13 @@ void TForm1::FormCreate() {
     applyLanguage(Language);
 }
 
-void TForm1::Deutsch1Click() {
-    English1->setChecked(false);
+// A language chosen in the menu, also the one in force already: it is applied
+// again, and Quit keeps it.
+void TForm1::chooseLanguage(std::int32_t n) {
     m_languageSetting.chosen();
-    applyLanguage(1);
+    applyLanguage(n);
 }
 
-void TForm1::English1Click() {
-    Deutsch1->setChecked(false);
-    m_languageSetting.chosen();
-    applyLanguage(2);
-}
+void TForm1::Deutsch1Click() { chooseLanguage(Deutsch1->data().toInt()); }
+
+void TForm1::English1Click() { chooseLanguage(English1->data().toInt()); }

@@ -28,6 +28,7 @@
 
 class FilmReader;
 class PassingHint;
+class QAction;
 class QMouseEvent;
 
 // The components are the form's members, reached directly by their names.
@@ -75,6 +76,11 @@ public:
     // names it: the key sequence's portable text. Empty when no key does.
     static QString keyName(void (TForm1::*handler)());
 
+    // The language menu's items for German and English, made from the languages'
+    // table; Deutsch1Click and English1Click are what choosing them does.
+    QAction* Deutsch1 = nullptr;
+    QAction* English1 = nullptr;
+
     // The calculator fed by the fields; the point of the last press on the background.
     CalculatorState Calculator;
     std::int32_t DragStartX = 0;
@@ -91,6 +97,8 @@ private:
     };
     static std::span<const WindowKey> windowKeys();
 
+    void buildLanguageMenu();
+    void chooseLanguage(std::int32_t n);
     void connectHandlers();
     void bindKeys();
     void prepareFields();

@@ -1,37 +1,78 @@
-// Every text the window shows and a screen reader says, in German and in
-// English, and the rule of which of the two is in force. Words only: where each
-// goes on the window is the window's (formtexts.h). The settings file's error
-// texts are its own, in one language (io_error.h).
+// Every text the window shows and a screen reader says, in each of its
+// languages (German and English), the table of those languages and the rule of
+// which is in force. Words only: where each goes on the window is the window's
+// (formtexts.h). The settings file's error texts are its own, in one language
+// (io_error.h).
 #pragma once
 
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <optional>
 
 // The language in force, the one number the refusal, the film's words and the
-// film dialog follow: 1 German, 2 English; anything else: none applied, and the
-// window keeps the texts it was designed with, which are German. The settings
-// file keeps it (FormCreate, Quit), and the window sets it when it puts a
-// language on itself.
+// film dialog follow: a number of kLanguages (1 German, 2 English); anything
+// else: none applied, and the window keeps the texts it was designed with, which
+// are German. The settings file keeps it (FormCreate, Quit), and the window sets
+// it when it puts a language on itself.
 extern std::int32_t Language;
 
+// Each language's own texts: the place of its words in every LanguageText.
 enum class TextSet { kGerman, kEnglish };
 
-// The set that language n names: 1 German, 2 English; any other n names none.
-std::optional<TextSet> textSetOf(std::int32_t n);
+// A language the window speaks.
+struct WindowLanguage {
+    // Every field is given: a row that leaves one out does not compile.
+    consteval WindowLanguage(std::int32_t number, const char* menuText, TextSet set)
+        : number(number), menuText(menuText), set(set) {}
 
-// The set the window speaks in while language n is in force: n's, or with none
-// the designed texts', German.
-TextSet textSetInForce(std::int32_t n);
-
-// One text in both languages, in UTF-8; '\r' breaks a hint's lines.
-struct LanguageText {
-    const char* german;
-    const char* english;
-    QString in(TextSet set) const;
+    std::int32_t number;   // in the settings file, and `Language` while it is in force
+    const char* menuText;  // its item in the language menu, in UTF-8
+    TextSet set;
 };
 
-// The texts, one entry each, German then English: a new text is one entry here.
+// The languages in the menu's order, one row each: a new language is a row
+// here, a set above and one more text in every entry below.
+inline constexpr std::array kLanguages = {
+    WindowLanguage{1, "Deutsch", TextSet::kGerman},
+    WindowLanguage{2, "English", TextSet::kEnglish},
+};
+// Each row's set is its place, so that every set has its text in every entry.
+static_assert([] {
+    for (std::size_t i = 0; i < kLanguages.size(); ++i) {
+        if (static_cast<std::size_t>(kLanguages[i].set) != i) return false;
+    }
+    return true;
+}());
+
+// The set that language n names: kLanguages' row numbered n; any other n names none.
+std::optional<TextSet> textSetOf(std::int32_t n);
+
+// The set of the texts the window is designed with, which it keeps while no
+// language is in force.
+inline constexpr TextSet kDesignedSet = TextSet::kGerman;
+
+// The set the window speaks in while language n is in force: n's, or with none
+// the designed one.
+TextSet textSetInForce(std::int32_t n);
+
+// One text in every language, in UTF-8; '\r' breaks a hint's lines.
+class LanguageText {
+public:
+    // One text for each language, in the order of their sets: an entry that
+    // leaves one out does not compile.
+    template <typename... Texts>
+    consteval LanguageText(Texts... texts) : m_texts{texts...} {
+        static_assert(sizeof...(Texts) == kLanguages.size(), "one text for every language");
+    }
+
+    QString in(TextSet set) const;
+
+private:
+    std::array<const char*, kLanguages.size()> m_texts;
+};
+
+// The texts, one entry each, in the order of the sets: a new text is one entry here.
 namespace texts {
 
 // Captions.
@@ -146,11 +187,3 @@ inline constexpr LanguageText kFilmDialogFilter{"Filme (%1);;Alle Dateien (*)",
 // What the bitrate field says in place of a number when the disc is over-full,
 // in language n; empty for any other n, where the number stays.
 QString refusalText(std::int32_t n);
-
-// The title and the file filter of the dialog that opens a film, in the language
-// in force (German while none is).
-struct FilmDialogTexts {
-    QString title;
-    QString filter;
-};
-FilmDialogTexts filmDialogTexts();
