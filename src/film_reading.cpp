@@ -67,7 +67,7 @@ void FilmReading::read(const QString& path, const std::optional<QPoint>& at) {
     m_droppedAt = at;
     showBusy(true);  // the fields stay usable while it reads
     if (!m_reader) {
-        m_reader = new FilmReader(m_ffprobe, confinement::kReadingSeconds * 1000, this);
+        m_reader = new FilmReader(m_ffprobe, FilmReader::kLimitMs, this);
         m_reader->setDvdReader(m_dvdReader);
         connect(m_reader, &FilmReader::finished, this, &FilmReading::fill);
     }
