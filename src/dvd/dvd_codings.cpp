@@ -2,14 +2,16 @@
 
 namespace {
 
-// Each coding has its own name, codes and stream ids, a way to its rate, and
-// eight streams that stay within its kind of stream.
+// Each coding has its own name, codes and stream ids, and eight streams that
+// stay within its kind of stream. Whether it has a way to its rate is the
+// tests' to ask: where the sanitizers keep their null checks, GCC takes no
+// function's address compared with null for a constant.
 constexpr bool codingsApart() {
     for (std::size_t i = 0; i < kDvdAudioCodings.size(); ++i) {
         const DvdAudioCoding& a = kDvdAudioCodings[i];
         const bool ownStream = a.firstStream >= 0x100;
         if (a.name.empty() || a.name == kOtherDvdAudio || a.ifoFormats == 0 ||
-            (!a.kbpsFromFrames && !a.declaredKbps) || a.firstStream < (ownStream ? 0x1C0 : 0x80) ||
+            a.firstStream < (ownStream ? 0x1C0 : 0x80) ||
             a.firstStream + 7 > (ownStream ? 0x1C7 : 0xFF)) {
             return false;
         }
@@ -23,8 +25,7 @@ constexpr bool codingsApart() {
     }
     return true;
 }
-static_assert(codingsApart(),
-              "a DVD audio coding shares a name, a code or a stream, or has no rate");
+static_assert(codingsApart(), "two DVD audio codings share a name, a code or a stream");
 
 template <typename Matches>
 const DvdAudioCoding* find(Matches matches) {

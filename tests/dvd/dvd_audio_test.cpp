@@ -141,6 +141,12 @@ Bytes pack(std::uint8_t stream, int substream, const Bytes& payload, bool scramb
 
 }  // namespace
 
+// A coding with no way to its rate would read every stream of it as unread.
+TEST(DvdAudio, EachCodingHasAWayToItsRate) {
+    for (const DvdAudioCoding& coding : kDvdAudioCodings)
+        EXPECT_TRUE(coding.kbpsFromFrames || coding.declaredKbps) << coding.name;
+}
+
 TEST(DvdAudio, ScanFindsEachStreamByItsNumber) {
     DvdAudioScan scan;
     const int surround = scan.want(coding("ac3"), 0);
