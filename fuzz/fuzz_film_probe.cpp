@@ -13,7 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "film_probe.h"
+#include "ffprobe_answer.h"
+#include "ffprobe_call.h"
 #include "fuzz_check.h"
 
 namespace {

@@ -60,6 +60,29 @@ void putFieldHints(const Ui::TForm1& f, TextSet set) {
     f.comb_bps2->setToolTip(texts::kBitrateBoxHint.in(set));
 }
 
+// Why the reader cannot run, its name put in, and for a missing DVD reader where
+// it was looked for.
+QString whyUnreadable(Reader reader, ReaderTrouble trouble, const QStringList& lookedIn,
+                      TextSet set) {
+    const QString program = QString::fromLatin1(programName(reader));
+    switch (trouble) {
+        case ReaderTrouble::Missing:
+            if (reader == Reader::DvdReader && lookedIn.size() == 2)
+                return texts::kNotInFolders.in(set).arg(program, lookedIn[0], lookedIn[1]);
+            return texts::kNotOnPath.in(set).arg(program);
+        case ReaderTrouble::NotAProgram:
+            return texts::kNotAProgram.in(set).arg(program);
+        case ReaderTrouble::Landlock:
+            return texts::kLandlockRefused.in(set).arg(program);
+        case ReaderTrouble::Filter:
+            return texts::kNoFilter.in(set).arg(program);
+        case ReaderTrouble::None:
+        case ReaderTrouble::Refused:
+            break;
+    }
+    return texts::kConfinementRefused.in(set).arg(program);
+}
+
 }  // namespace
 
 void putDesignedTexts(const Ui::TForm1& f) {
@@ -109,13 +132,11 @@ QStringList filmReadWords(const Ui::TForm1& f, const FilmFacts& facts) {
     return filled;
 }
 
-QString unreadableHereWords(ReaderTrouble trouble) {
+QString unreadableHereWords(Reader reader, ReaderTrouble trouble, const QStringList& lookedIn) {
     const TextSet set = textSetInForce(Language);
-    const LanguageText* why = &texts::kConfinementRefused;
-    if (trouble == ReaderTrouble::NotAProgram) why = &texts::kNotAProgram;
-    if (trouble == ReaderTrouble::Landlock) why = &texts::kLandlockRefused;
-    if (trouble == ReaderTrouble::Filter) why = &texts::kNoFilter;
-    return texts::kUnreadableHere.in(set).arg(why->in(set));
+    const LanguageText& unreadable =
+        reader == Reader::DvdReader ? texts::kDvdsUnreadableHere : texts::kUnreadableHere;
+    return unreadable.in(set).arg(whyUnreadable(reader, trouble, lookedIn, set));
 }
 
 FilmDialogTexts filmDialogTexts() {

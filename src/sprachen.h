@@ -160,22 +160,28 @@ inline constexpr LanguageText kMeanOf{"Mittel aus %1", "mean of %1"};
 inline constexpr LanguageText kAudioUnread{"Audio nicht lesbar", "Audio could not be read"};
 inline constexpr LanguageText kNothingRead{"Nichts lesbar", "Nothing could be read"};
 
-// Why no film can be read here, said once; %1 is the reason.
+// Why no film (ffprobe) or no DVD (the DVD reader) can be read here, said once
+// for each; %1 is the reason.
 inline constexpr LanguageText kUnreadableHere{"Hier lassen sich keine Filme lesen: %1",
                                               "Films cannot be read here: %1"};
+inline constexpr LanguageText kDvdsUnreadableHere{"Hier lassen sich keine DVDs lesen: %1",
+                                                  "DVDs cannot be read here: %1"};
+// The reasons; %1 is the program's file name, which needs no case ending.
+inline constexpr LanguageText kNotOnPath{"%1 liegt in keinem Ordner von PATH.",
+                                         "%1 is in none of the folders on PATH."};
+// %2 and %3 are the folders where it was looked for.
+inline constexpr LanguageText kNotInFolders{"%1 liegt weder in %2 noch in %3.",
+                                            "%1 is in neither %2 nor %3."};
 inline constexpr LanguageText kNotAProgram{
-    "ffprobe ist ein Skript oder kein Programm für diesen Rechner und kann nicht abgeschottet "
-    "laufen.",
-    "ffprobe is a script or no program for this computer, and cannot run confined."};
-inline constexpr LanguageText kLandlockRefused{
-    "Der Kernel verweigert Landlock, das ffprobe abschottet.",
-    "the kernel refuses Landlock, which confines ffprobe."};
+    "%1 ist ein Skript oder kein Programm für diesen Rechner und kann nicht abgeschottet laufen.",
+    "%1 is a script or no program for this computer, and cannot run confined."};
+inline constexpr LanguageText kLandlockRefused{"Der Kernel verweigert Landlock, das %1 abschottet.",
+                                               "the kernel refuses Landlock, which confines %1."};
 inline constexpr LanguageText kNoFilter{
-    "Der Filter, der ffprobe abschottet, lässt sich nicht erstellen.",
-    "the filter that confines ffprobe cannot be made."};
-inline constexpr LanguageText kConfinementRefused{
-    "Der Kernel lässt ffprobe nicht abgeschottet starten.",
-    "the kernel does not let ffprobe start confined."};
+    "Der Filter, der %1 abschottet, lässt sich nicht erstellen.",
+    "the filter that confines %1 cannot be made."};
+inline constexpr LanguageText kConfinementRefused{"Der Kernel lässt %1 nicht abgeschottet starten.",
+                                                  "the kernel does not let %1 start confined."};
 
 // The dialog that opens a film; %1 is its file patterns.
 inline constexpr LanguageText kFilmDialogTitle{"Film öffnen", "Open a film"};

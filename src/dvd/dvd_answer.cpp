@@ -1,11 +1,10 @@
 #include "dvd_answer.h"
 
-#include <array>
+#include "dvd_codings.h"
 
 namespace {
 
 constexpr std::string_view kFirstLine = "mirandel-dvd 1";
-constexpr std::array<std::string_view, 5> kCodings = {"ac3", "dts", "mpeg", "lpcm", "other"};
 constexpr std::string_view kUnread = "unread";
 // Far more than any whole answer.
 constexpr std::size_t kMostAnswerBytes = 1024;
@@ -46,9 +45,7 @@ std::optional<DvdAudioTrack> audioTrack(std::string_view text) {
     if (blank == std::string_view::npos) return std::nullopt;
     const std::string_view coding = text.substr(0, blank);
     const std::string_view rate = text.substr(blank + 1);
-    bool known = false;
-    for (const std::string_view name : kCodings) known = known || coding == name;
-    if (!known) return std::nullopt;
+    if (coding != kOtherDvdAudio && !dvdAudioCodingNamed(coding)) return std::nullopt;
     if (rate == kUnread) return DvdAudioTrack{std::string(coding), std::nullopt};
     const std::optional<int> kbps = smallNumber(rate);
     if (!kbps || *kbps == 0) return std::nullopt;

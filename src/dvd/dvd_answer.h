@@ -21,7 +21,7 @@
 #include <vector>
 
 struct DvdAudioTrack {
-    std::string coding;       // "ac3", "dts", "mpeg", "lpcm", or "other" (never read)
+    std::string coding;       // a name of kDvdAudioCodings ("ac3"), or "other" (never read)
     std::optional<int> kbps;  // empty: could not be read (scrambled, or no frame found)
 };
 

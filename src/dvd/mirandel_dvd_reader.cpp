@@ -15,6 +15,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dvd_answer.h"
@@ -89,41 +90,11 @@ std::int64_t titleMilliseconds(const ifo_handle_t& vts, int vtsTitle) {
     return total;
 }
 
-std::optional<DvdAudioCoding> codingOf(const audio_attr_t& attributes) {
-    switch (attributes.audio_format) {
-        case 0:
-            return DvdAudioCoding::ac3;
-        case 2:
-        case 3:
-            return DvdAudioCoding::mpeg;
-        case 4:
-            return DvdAudioCoding::lpcm;
-        case 6:
-            return DvdAudioCoding::dts;
-        default:
-            return std::nullopt;
-    }
-}
-
-const char* nameOf(DvdAudioCoding coding) {
-    switch (coding) {
-        case DvdAudioCoding::ac3:
-            return "ac3";
-        case DvdAudioCoding::dts:
-            return "dts";
-        case DvdAudioCoding::mpeg:
-            return "mpeg";
-        case DvdAudioCoding::lpcm:
-            return "lpcm";
-    }
-    return "";
-}
-
 // Every audio stream the title's chain declares, each with its rate where it could be read.
 std::vector<DvdAudioTrack> audioTracks(dvd_reader_t* dvd, int titleSet, const ifo_handle_t& vts,
                                        const pgc_t& pgc) {
     struct Wanted {
-        const char* coding;
+        std::string_view coding;
         int key;                      // in the scan; -1: not looked for
         std::optional<int> declared;  // LPCM's rate
     };
@@ -134,16 +105,17 @@ std::vector<DvdAudioTrack> audioTracks(dvd_reader_t* dvd, int titleSet, const if
         // Bit 15: the stream is in the title; bits 8..10 its number in the VOBs.
         if (!(pgc.audio_control[i] & 0x8000)) continue;
         const audio_attr_t& attributes = vts.vtsi_mat->vts_audio_attr[i];
-        const std::optional<DvdAudioCoding> coding = codingOf(attributes);
+        const DvdAudioCoding* coding = dvdAudioCodingDeclaredBy(attributes.audio_format);
         const int number = (pgc.audio_control[i] >> 8) & 7;
         if (!coding) {
-            wanted.push_back({"other", -1, std::nullopt});
-        } else if (*coding == DvdAudioCoding::lpcm) {
-            wanted.push_back({"lpcm", -1,
-                              lpcmKbps(attributes.sample_frequency, attributes.quantization,
-                                       attributes.channels + 1)});
+            wanted.push_back({kOtherDvdAudio, -1, std::nullopt});
+        } else if (coding->declaredKbps) {
+            wanted.push_back(
+                {coding->name, -1,
+                 coding->declaredKbps(attributes.sample_frequency, attributes.quantization,
+                                      attributes.channels + 1)});
         } else {
-            wanted.push_back({nameOf(*coding), scan.want(*coding, number), std::nullopt});
+            wanted.push_back({coding->name, scan.want(*coding, number), std::nullopt});
         }
     }
 
@@ -172,8 +144,8 @@ std::vector<DvdAudioTrack> audioTracks(dvd_reader_t* dvd, int titleSet, const if
 
     std::vector<DvdAudioTrack> tracks;
     for (const Wanted& stream : wanted) {
-        tracks.push_back(
-            {stream.coding, stream.key >= 0 ? scan.rate(stream.key) : stream.declared});
+        tracks.push_back({std::string(stream.coding),
+                          stream.key >= 0 ? scan.rate(stream.key) : stream.declared});
     }
     return tracks;
 }

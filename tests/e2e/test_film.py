@@ -1,6 +1,6 @@
 """A film dropped on the window from another program, or opened with Ctrl+O, fills
 the running time and the audio groups; a file that is no film changes nothing; and
-without ffprobe the window takes no drop. The films are made here with ffmpeg: a
+without ffprobe a film changes nothing and says why. The films are made here with ffmpeg: a
 still picture and tones, 2 minutes 20 seconds long, two AC-3 tracks at 448 kbps and
 one at 192 kbps."""
 
@@ -97,15 +97,17 @@ class FilmTest(harness.DesktopTest):
         self.assertEqual(heard["description"], "Nichts lesbar")
         self.assertFields(app, UNTOUCHED)
 
-    def test_without_ffprobe_a_film_tells_nothing(self):
+    def test_without_ffprobe_a_film_says_why(self):
         # The DVD reader beside the program still takes drops and Ctrl+O.
         nothing = tempfile.mkdtemp(prefix="bin-", dir=self.desktop.tmp)
         app = self.start_app(PATH=nothing)
         with app.events() as events:
             events.wait_heard()
             self.assertEqual(self.drag_from_elsewhere(app, self.mkv), "dropped")
-            heard = events.next("notification", "that nothing could be read")
-        self.assertEqual(heard["description"], "Nichts lesbar")
+            heard = events.next("notification", "why no film can be read")
+        self.assertEqual(heard["description"],
+                         "Hier lassen sich keine Filme lesen: ffprobe liegt in keinem Ordner "
+                         "von PATH.")
         self.assertFields(app, UNTOUCHED)
 
 

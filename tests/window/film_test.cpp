@@ -3,17 +3,14 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
-#include <QUrl>
 
+#include "film_drops.h"
 #include "film_reader.h"
-#include "form_fixture.h"
 #include "formtexts.h"
-#include "passing_hint.h"
 #include "skin_accessibility.h"
 #include "skin_test_main.h"
 #include "sprachen.h"
@@ -23,40 +20,7 @@ Q_DECLARE_METATYPE(FilmFacts)
 
 namespace {
 
-// What the fields show, in screen order: running time, both groups, extras, disc.
-QStringList fieldsOf(const TForm1* f) {
-    return {f->ed_Laenge->text(),       f->ed_Anz1->text(),          f->comb_bps1->currentText(),
-            f->ed_Anz2->text(),         f->comb_bps2->currentText(), f->ed_Menu->text(),
-            f->cb_Medium->currentText()};
-}
-
-// Drags the file over the widget and drops it there (in its middle unless
-// told), as the desktop does; whether the widget's window took the drag.
-bool drop(QWidget* widget, const QString& path, std::optional<QPoint> where = {}) {
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(path)});
-    const QPoint at = where.value_or(QPoint(widget->width() / 2, widget->height() / 2));
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
-    QApplication::sendEvent(widget, &enter);
-    if (!enter.isAccepted()) return false;
-    QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, {});
-    QApplication::sendEvent(widget, &dropped);
-    return dropped.isAccepted();
-}
-
-// A window that finds `program` as its ffprobe, put in `programs`; none when
-// it could not be put there.
-TForm1* startWithReader(FormFixture& fixture, const QTemporaryDir& programs,
-                        const QString& program) {
-    if (!QFile::link(program, programs.filePath("ffprobe"))) return nullptr;
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(programs.path()));
-    TForm1* form = fixture.start();
-    qputenv("PATH", path);
-    return form;
-}
-
-// The same with the stand-in of this mode.
+// The window with the stand-in of this mode as its ffprobe.
 TForm1* startWithStandIn(FormFixture& fixture, const QTemporaryDir& programs, const QString& mode) {
     return startWithReader(fixture, programs,
                            QStringLiteral(STAND_INS_DIR "/film_stand_in_") + mode);
@@ -178,9 +142,8 @@ private slots:
                                                   : QStringLiteral(MADE_DVDS "/") + file;
         QVERIFY(drop(form->Image1, dropped));
         QCOMPARE(form->cursor().shape(), Qt::BusyCursor);
-        PassingHint* hint = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((hint = form->findChild<PassingHint*>()) && hint->isVisible(),
-                                 15000);
+        PassingHint* hint = shownHint(form);
+        QVERIFY(hint);
         QCOMPARE(hint->text(), shown);
         QCOMPARE(form->cursor().shape(), Qt::ArrowCursor);
         // Near the drop, as near as a hint as wide as this can be beside the fields.
@@ -198,30 +161,21 @@ private slots:
     // An ffprobe that cannot be confined reads no film: the first drop says why,
     // the next ones only that nothing could be read; a screen reader hears the same.
     void whyNoFilmCanBeReadIsSaidOnce() {
-        QFile script(m_folder.filePath("script"));
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\necho '{}'\n");
-        script.close();
-        QVERIFY(script.setPermissions(script.permissions() | QFile::ExeOwner));
+        const QString script = m_folder.filePath("script");
+        QVERIFY(writeScript(script));
         QTemporaryDir programs;
         FormFixture fixture;
-        TForm1* form = startShown(fixture, programs, script.fileName());
+        TForm1* form = startShown(fixture, programs, script);
         QVERIFY(QTest::qWaitForWindowExposed(form));
         for (const QString& shown :
              {QStringLiteral("film.mp4\nHier lassen sich keine Filme lesen: ffprobe ist ein "
                              "Skript oder kein Programm für diesen Rechner und kann nicht "
                              "abgeschottet laufen."),
               QStringLiteral("film.mp4\nNichts lesbar")}) {
-            QSignalSpy heard(form, &TForm1::filmRead);
-            QVERIFY(drop(form->Image1, m_film));
-            PassingHint* hint = nullptr;
-            QTRY_VERIFY_WITH_TIMEOUT((hint = form->findChild<PassingHint*>()) && hint->isVisible(),
-                                     15000);
-            QCOMPARE(hint->text(), shown);
-            QCOMPARE(heard.size(), 1);
-            QCOMPARE(heard.first().at(1).toStringList(), QStringList{shown.section(u'\n', 1)});
-            QTest::keyClick(form->ed_Laenge, Qt::Key_Right);
-            QVERIFY(!hint->isVisible());
+            const std::optional<Told> told = dropAndWait(form, m_film);
+            QVERIFY(told);
+            QCOMPARE(told->shown, shown);
+            QCOMPARE(told->heard, QStringList{shown.section(u'\n', 1)});
         }
         QCOMPARE(form->ed_Laenge->text(), QStringLiteral("0"));
     }
@@ -274,9 +228,8 @@ private slots:
         } else {
             QVERIFY(drop(form->Image1, film));
         }
-        PassingHint* hint = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((hint = form->findChild<PassingHint*>()) && hint->isVisible(),
-                                 15000);
+        PassingHint* hint = shownHint(form);
+        QVERIFY(hint);
         QCOMPARE(hint->text().count('\n'), 3);  // the name on one line
         QVERIFY(hint->text().endsWith("Zweite Audiogruppe: 0 × 0 kbps"));
         const QRect shown = hint->geometry();
@@ -309,17 +262,21 @@ private slots:
                  QString::fromUtf8("Second audio group: 2 × 60 kbps (mean of 72, 48)"));
     }
 
-    // Without ffprobe the DVD reader still reads a DVD, and a film tells nothing.
-    void withoutFfprobeOnlyDvdsAreRead() {
-        const QByteArray path = qgetenv("PATH");
-        qputenv("PATH", "/nonexistent");
+    // Without ffprobe a film says so once, and the DVD reader still reads a DVD.
+    void withoutFfprobeFilmsSayWhyAndDvdsAreRead() {
+        QTemporaryDir programs;
         FormFixture fixture;
-        TForm1* form = fixture.start();
-        qputenv("PATH", path);
+        TForm1* form = startWithReader(fixture, programs, {});
         QSignalSpy read(form, &TForm1::filmRead);
-        QVERIFY(drop(form->Image1, m_film));
-        QVERIFY(read.wait(5000));
-        QCOMPARE(form->ed_Laenge->text(), QStringLiteral("0"));
+        for (const QString& words :
+             {QStringLiteral("Hier lassen sich keine Filme lesen: ffprobe liegt in keinem Ordner "
+                             "von PATH."),
+              QStringLiteral("Nichts lesbar")}) {
+            QVERIFY(drop(form->Image1, m_film));
+            QVERIFY(read.wait(5000));
+            QCOMPARE(read.takeFirst().at(1).toStringList(), QStringList{words});
+            QCOMPARE(form->ed_Laenge->text(), QStringLiteral("0"));
+        }
         QVERIFY(drop(form->Image1, QStringLiteral(MADE_DVDS "/dvd.iso")));
         QVERIFY(read.wait(5000));
         QCOMPARE(fieldsOf(form).mid(0, 5), QStringList({"2", "2", "192", "2", "992"}));

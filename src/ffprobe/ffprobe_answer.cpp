@@ -1,4 +1,4 @@
-#include "film_probe.h"
+#include "ffprobe_answer.h"
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -9,66 +9,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdint>
 #include <limits>
-#include <map>
-#include <utility>
-
-#include "containers.h"
-
-namespace {
-
-// What the fields hold: four digits for minutes and kbps, one for a count.
-constexpr int kMaxMinutes = 9999;
-constexpr int kMaxKbps = 9999;
-constexpr int kMaxGroupTracks = 9;
-
-// Digits beyond what any value here can use still count, but saturate.
-constexpr std::int64_t kSaturated = std::int64_t{1} << 40;
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-// Leading digits of text as a number, saturating; how many there were in `length`.
-std::int64_t leadingNumber(std::string_view text, std::size_t& length) {
-    std::int64_t value = 0;
-    length = 0;
-    while (length < text.size() && isDigit(text[length])) {
-        value = std::min(value * 10 + (text[length] - '0'), kSaturated);
-        ++length;
-    }
-    return value;
-}
-
-}  // namespace
-
-std::optional<int> minutesFromSeconds(std::string_view text) {
-    std::size_t length = 0;
-    const std::int64_t seconds = leadingNumber(text, length);
-    if (length == 0) return std::nullopt;
-    bool fraction = false;
-    if (length < text.size()) {
-        if (text[length] != '.') return std::nullopt;
-        std::string_view decimals = text.substr(length + 1);
-        if (decimals.empty()) return std::nullopt;
-        for (const char c : decimals) {
-            if (!isDigit(c)) return std::nullopt;
-            fraction = fraction || c != '0';
-        }
-    }
-    const std::int64_t minutes = (seconds + (fraction ? 1 : 0) + 59) / 60;
-    if (minutes < 1 || minutes > kMaxMinutes) return std::nullopt;
-    return static_cast<int>(minutes);
-}
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace {
-
-// A text of digits alone as a number, saturating; nothing for any other text.
-std::optional<std::int64_t> wholeFromText(std::string_view text) {
-    std::size_t length = 0;
-    const std::int64_t value = leadingNumber(text, length);
-    if (length == 0 || length != text.size()) return std::nullopt;
-    return value;
-}
 
 // A non-negative decimal as ffprobe writes times, "0.021333".
 std::optional<double> secondsFromText(std::string_view text) {
@@ -117,37 +63,6 @@ std::int64_t statedKbps(const QJsonObject& stream) {
     return (wholeFromText(*bitRate).value_or(0) + 500) / 1000;
 }
 
-// The tracks' rates in the two groups of the window.
-std::optional<std::vector<AudioGroup>> groupsFromRates(const std::vector<int>& rates) {
-    std::map<int, int> tracksByRate;
-    for (const int kbps : rates) ++tracksByRate[kbps];
-    std::vector<AudioGroup> byCount;
-    for (const auto& [kbps, count] : tracksByRate) byCount.push_back({count, kbps, {}});
-    std::sort(byCount.begin(), byCount.end(), [](const AudioGroup& a, const AudioGroup& b) {
-        return std::pair(a.count, a.kbps) > std::pair(b.count, b.kbps);
-    });
-
-    std::vector<AudioGroup> groups(2);
-    if (!byCount.empty()) groups[0] = byCount[0];
-    std::int64_t restKbps = 0;
-    for (std::size_t i = 1; i < byCount.size(); ++i) {
-        groups[1].count += byCount[i].count;
-        restKbps += std::int64_t{byCount[i].count} * byCount[i].kbps;
-        groups[1].averaged.insert(groups[1].averaged.end(), byCount[i].count, byCount[i].kbps);
-    }
-    if (groups[1].count > 0) {
-        // Rounded up, so the audio's space is never under-counted.
-        groups[1].kbps = static_cast<int>((restKbps + groups[1].count - 1) / groups[1].count);
-    }
-    // Told beside the mean, which no track has.
-    std::sort(groups[1].averaged.rbegin(), groups[1].averaged.rend());
-    if (byCount.size() <= 2) groups[1].averaged.clear();
-    for (const AudioGroup& group : groups) {
-        if (group.count > kMaxGroupTracks) return std::nullopt;
-    }
-    return groups;
-}
-
 std::optional<std::vector<AudioTrack>> audioTracks(const QJsonArray& streams) {
     std::vector<AudioTrack> tracks;
     for (const QJsonValue& item : streams) {
@@ -170,36 +85,7 @@ std::optional<QJsonObject> jsonObject(std::string_view answer) {
     return document.object();
 }
 
-// The options before and after what is asked for, the same for every reading.
-std::vector<std::string> reading(const std::string& absolutePath,
-                                 const std::vector<std::string>& asked) {
-    std::vector<std::string> arguments = {
-        // Nothing but the answer on standard output.
-        "-v",
-        "error",
-        "-hide_banner",
-        // No network, pipe or other protocol, and only demuxers that read this one file.
-        "-protocol_whitelist",
-        "file",
-        "-format_whitelist",
-        ffprobeFormatWhitelist(),
-        "-select_streams",
-        "a",
-    };
-    arguments.insert(arguments.end(), asked.begin(), asked.end());
-    // With the protocol named, no name is taken as an option, a URL or another protocol.
-    arguments.insert(arguments.end(), {"-i", "file:" + absolutePath});
-    return arguments;
-}
-
 }  // namespace
-
-std::vector<std::string> ffprobeArguments(const std::string& absolutePath) {
-    // JSON escapes every text, so that no tag can pass for another entry.
-    return reading(absolutePath,
-                   {"-show_entries", "format=duration:stream=index,codec_type,bit_rate:stream_tags",
-                    "-of", "json"});
-}
 
 StreamFacts readStreamAnswer(std::string_view answer) {
     StreamFacts facts;
@@ -222,40 +108,6 @@ bool needsMeasuring(const StreamFacts& facts) {
     if (!facts.tracks) return false;
     return std::any_of(facts.tracks->begin(), facts.tracks->end(),
                        [](const AudioTrack& track) { return track.kbps == 0; });
-}
-
-std::string packetIntervals(std::optional<double> seconds) {
-    // One-second windows, one in each equal share of the film, at most 200 and
-    // at least 3 seconds apart. A silent scene then takes about its share of the
-    // windows, whatever its place and length.
-    constexpr double kWholeFilmSeconds = 100;
-    constexpr int kMostWindows = 200;
-    constexpr double kLeastShare = 3;
-    constexpr int kWindowMs = 1000;
-    if (!seconds || !(*seconds > kWholeFilmSeconds) || *seconds > kMaxMinutes * 60.0) return {};
-    const int windows = std::min(kMostWindows, static_cast<int>(*seconds / kLeastShare));
-    const double shareMs = *seconds * 1000 / windows;
-    std::string intervals;
-    for (int i = 0; i < windows; ++i) {
-        // Each window at its own place in its share (steps of the golden ratio),
-        // so that quiet stretches at a steady pace cannot keep falling on them.
-        const double place = std::fmod((i + 1) * 0.6180339887498949, 1.0);
-        const auto startMs = static_cast<std::int64_t>(i * shareMs + place * (shareMs - kWindowMs));
-        const std::string ms = std::to_string(1000 + startMs % 1000);
-        if (!intervals.empty()) intervals += ',';
-        intervals += std::to_string(startMs / 1000) + '.' + ms.substr(1) + "%+" +
-                     std::to_string(kWindowMs / 1000);
-    }
-    return intervals;
-}
-
-std::vector<std::string> ffprobePacketArguments(const std::string& absolutePath,
-                                                const std::string& intervals) {
-    // Numbers only, one packet a line, so that the answer can be summed as it comes.
-    std::vector<std::string> asked = {"-show_entries", "packet=stream_index,duration_time,size",
-                                      "-of", "csv=p=0"};
-    if (!intervals.empty()) asked.insert(asked.begin(), {"-read_intervals", intervals});
-    return reading(absolutePath, asked);
 }
 
 void PacketSums::add(std::string_view piece) {
@@ -338,24 +190,6 @@ std::map<int, std::int64_t> readPacketAnswer(std::string_view answer) {
     PacketSums sums;
     sums.add(answer);
     return sums.kbps();
-}
-
-FilmFacts factsFrom(const StreamFacts& stream, const std::map<int, std::int64_t>& measured) {
-    FilmFacts facts;
-    facts.minutes = stream.minutes;
-    if (!stream.tracks) return facts;
-    std::vector<int> rates;
-    for (const AudioTrack& track : *stream.tracks) {
-        std::int64_t kbps = track.kbps;
-        if (kbps == 0) {
-            const auto found = measured.find(track.index);
-            if (found != measured.end()) kbps = found->second;
-        }
-        if (kbps < 1 || kbps > kMaxKbps) return facts;
-        rates.push_back(static_cast<int>(kbps));
-    }
-    facts.audio = groupsFromRates(rates);
-    return facts;
 }
 
 FilmFacts readFfprobeAnswer(std::string_view answer) {

@@ -5,7 +5,7 @@
 #include <QString>
 #include <string_view>
 
-#include "film_probe.h"
+#include "film_facts.h"
 
 // The absolute path to give the DVD reader for a dropped or opened path: a
 // VIDEO_TS folder, the folder holding one (a mounted disc's too), an image

@@ -1,5 +1,3 @@
-#include "film_probe.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +6,9 @@
 #include <limits>
 #include <string>
 #include <vector>
+
+#include "ffprobe_answer.h"
+#include "ffprobe_call.h"
 
 namespace {
 
