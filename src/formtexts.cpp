@@ -85,12 +85,16 @@ QString whyUnreadable(Reader reader, ReaderTrouble trouble, const QStringList& l
     return texts::kConfinementRefused.in(set).arg(program);
 }
 
-// Bytes in MB of 2^20 bytes with one decimal, as the results show them; rounded
-// up where they say how much is too much, so that a sliver over is never 0.0.
-QString megabytes(std::int64_t bytes, bool roundedUp = false) {
+// Bytes in MB of 2^20 bytes with one decimal, as the results show them. What is
+// free is rounded down and what is too much up, so that neither is ever
+// overstated and a sliver over is never 0.0.
+enum class Rounding { Nearest, Down, Up };
+QString megabytes(std::int64_t bytes, Rounding rounding = Rounding::Nearest) {
     constexpr std::int64_t kMB = 1 << 20;
-    const long double mb = roundedUp ? static_cast<long double>((bytes * 10 + kMB - 1) / kMB) / 10
-                                     : static_cast<long double>(bytes) / kMB;
+    const std::int64_t tenths = bytes * 10;  // bytes stay far below 2^59
+    long double mb = static_cast<long double>(bytes) / kMB;
+    if (rounding == Rounding::Down) mb = static_cast<long double>(tenths / kMB) / 10;
+    if (rounding == Rounding::Up) mb = static_cast<long double>((tenths + kMB - 1) / kMB) / 10;
     return QString::fromStdString(FixedText(mb, 1));
 }
 
@@ -102,8 +106,9 @@ std::optional<QString> fitWords(const Ui::TForm1& f, const FilmFacts& facts, Tex
     if (!fit) return std::nullopt;
     const QString size = megabytes(facts.footprint->bytes);
     const QString disc = f.cb_Medium->currentText();
-    if (fit->fits) return texts::kFitsOn.in(set).arg(size, disc, megabytes(fit->spareBytes));
-    const QString over = megabytes(fit->spareBytes, true);
+    if (fit->fits)
+        return texts::kFitsOn.in(set).arg(size, disc, megabytes(fit->spareBytes, Rounding::Down));
+    const QString over = megabytes(fit->spareBytes, Rounding::Up);
     if (!fit->lessKbps) return texts::kTooBigFor.in(set).arg(size, disc, over);
     return texts::kTooBigForLessVideo.in(set).arg(size, disc, over,
                                                   QString::number(*fit->lessKbps));

@@ -25,11 +25,11 @@ inline constexpr std::int32_t kSectorBytes = 2048;
 
 // What the file system of a burnt disc (ISO 9660 with Joliet and UDF, as burning
 // programs write it) takes beside the files it holds, in sectors. Measured with
-// genisoimage (the file_system_share test measures it again): 424 for one film
-// file of 1 MB to 4.5 GB, 436 to 458 for a DVD's VIDEO_TS folder of 5 to 12
-// files, 567 for 122 files; each file adds about 1.1. Allowed with room for
-// other burning programs' layouts: 512 and 2 a file. An image holds its own
-// file system and is burnt as it is.
+// genisoimage (file_system_share_test measures it again): 424 for one film file
+// of 1 MB to 4.5 GB, 439 to 458 for a DVD folder of 8 files, 474 for 39, 612
+// for 163; each file adds about 1.2. Allowed with room for other burning
+// programs' layouts: 512 and 2 a file. An image holds its own file system and
+// is burnt as it is.
 struct FileSystemShare {
     std::int32_t sectors;
     std::int32_t sectorsPerFile;

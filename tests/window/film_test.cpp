@@ -196,6 +196,9 @@ private slots:
         QTest::newRow("a film that just fits the 74-minute CD-R")
             << "film" << (333000 - 514) * kSector << 3 << false
             << "Größe 649.4 MB: passt auf CD-R 650 MB, 0.0 MB frei";
+        // What is free is never overstated: 31 sectors are 0.06 MB.
+        QTest::newRow("31 sectors less") << "film" << (333000 - 514 - 31) * kSector << 3 << false
+                                         << "Größe 649.3 MB: passt auf CD-R 650 MB, 0.0 MB frei";
         QTest::newRow("a byte more")
             << "film" << (333000 - 514) * kSector + 1 << 3 << false
             << "Größe 649.4 MB: zu groß für CD-R 650 MB um 0.1 MB, passt mit 1 kbps weniger Video";
