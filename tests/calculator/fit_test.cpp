@@ -69,8 +69,8 @@ TEST(FitOnDisc, WholeSectorsWithTheFileSystemsShare) {
 
 // A plan that fills the calculation's capacity exactly, burnt as one film file:
 // the 800 MB CD-R's 800 × 2^20 bytes are 4600 sectors (9.0 MB) more than a
-// 90-minute disc holds, and the 650 MB one's are 200 sectors short of the
-// file system's share; the others keep room.
+// 90-minute disc holds, and the 650 MB one's leave its disc 200 sectors, less
+// than the file system's share; the others keep room.
 TEST(FitOnDisc, APlanThatFillsTheCalculationsCapacity) {
     const char* told90Minutes[] = {
         "fits 3451 sectors",
