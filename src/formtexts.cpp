@@ -7,6 +7,8 @@
 #include <QLineEdit>
 
 #include "containers.h"
+#include "fit.h"
+#include "numtext.h"
 #include "ui_main.h"
 
 namespace {
@@ -83,6 +85,35 @@ QString whyUnreadable(Reader reader, ReaderTrouble trouble, const QStringList& l
     return texts::kConfinementRefused.in(set).arg(program);
 }
 
+// Bytes in MB of 2^20 bytes with one decimal, as the results show them. What is
+// free is rounded down and what is too much up, so that neither is ever
+// overstated and a sliver over is never 0.0.
+enum class Rounding { Nearest, Down, Up };
+QString megabytes(std::int64_t bytes, Rounding rounding = Rounding::Nearest) {
+    constexpr std::int64_t kMB = 1 << 20;
+    const std::int64_t tenths = bytes * 10;  // bytes stay far below 2^59
+    long double mb = static_cast<long double>(bytes) / kMB;
+    if (rounding == Rounding::Down) mb = static_cast<long double>(tenths / kMB) / 10;
+    if (rounding == Rounding::Up) mb = static_cast<long double>((tenths + kMB - 1) / kMB) / 10;
+    return QString::fromStdString(FixedText(mb, 1));
+}
+
+// Whether what was read fits on the disc chosen now; nothing where its size is not known.
+std::optional<QString> fitWords(const Ui::TForm1& f, const FilmFacts& facts, TextSet set) {
+    if (!facts.footprint) return std::nullopt;
+    const std::optional<Fit> fit = fitOnDisc(f.cb_Medium->currentIndex(), facts.footprint->bytes,
+                                             facts.footprint->files, facts.seconds);
+    if (!fit) return std::nullopt;
+    const QString size = megabytes(facts.footprint->bytes);
+    const QString disc = f.cb_Medium->currentText();
+    if (fit->fits)
+        return texts::kFitsOn.in(set).arg(size, disc, megabytes(fit->spareBytes, Rounding::Down));
+    const QString over = megabytes(fit->spareBytes, Rounding::Up);
+    if (!fit->lessKbps) return texts::kTooBigFor.in(set).arg(size, disc, over);
+    return texts::kTooBigForLessVideo.in(set).arg(size, disc, over,
+                                                  QString::number(*fit->lessKbps));
+}
+
 }  // namespace
 
 void putDesignedTexts(const Ui::TForm1& f) {
@@ -128,7 +159,9 @@ QStringList filmReadWords(const Ui::TForm1& f, const FilmFacts& facts) {
         filled << group(texts::kFirstGroup, f.ed_Anz1, f.comb_bps1, facts.audio->at(0))
                << group(texts::kSecondGroup, f.ed_Anz2, f.comb_bps2, facts.audio->at(1));
     }
-    if (filled.isEmpty()) filled << texts::kNothingRead.in(set);
+    // A film that could not be read says nothing about fitting.
+    if (filled.isEmpty()) return {texts::kNothingRead.in(set)};
+    if (const std::optional<QString> fit = fitWords(f, facts, set)) filled << *fit;
     return filled;
 }
 

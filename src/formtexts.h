@@ -24,8 +24,9 @@ void putDesignedTexts(const Ui::TForm1& form);
 // carry their languages' numbers as their data.
 void putLanguageTexts(const Ui::TForm1& form, TextSet set);
 
-// What a read film filled in, one part a line, as the fields show it now, or
-// that nothing could be read; in the language in force.
+// What a read film filled in, one part a line, as the fields show it now, and
+// whether it fits on the disc chosen now, or that nothing could be read; in the
+// language in force.
 QStringList filmReadWords(const Ui::TForm1& form, const FilmFacts& facts);
 
 // That no film (ffprobe) or no DVD (the DVD reader) can be read here, and why,

@@ -159,6 +159,15 @@ inline constexpr LanguageText kMeanOf{"Mittel aus %1", "mean of %1"};
 // A DVD's tracks, on an encrypted disc.
 inline constexpr LanguageText kAudioUnread{"Audio nicht lesbar", "Audio could not be read"};
 inline constexpr LanguageText kNothingRead{"Nichts lesbar", "Nothing could be read"};
+// Whether what was read fits on the disc chosen: %1 its size in MB, %2 the disc,
+// %3 the MB free or too much, %4 the kbps of video to take off.
+inline constexpr LanguageText kFitsOn{"Größe %1 MB: passt auf %2, %3 MB frei",
+                                      "Size %1 MB: fits on %2, %3 MB free"};
+inline constexpr LanguageText kTooBigFor{"Größe %1 MB: zu groß für %2 um %3 MB",
+                                         "Size %1 MB: too big for %2 by %3 MB"};
+inline constexpr LanguageText kTooBigForLessVideo{
+    "Größe %1 MB: zu groß für %2 um %3 MB, passt mit %4 kbps weniger Video",
+    "Size %1 MB: too big for %2 by %3 MB, fits with %4 kbps less video"};
 
 // Why no film (ffprobe) or no DVD (the DVD reader) can be read here, said once
 // for each; %1 is the reason.

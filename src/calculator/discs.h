@@ -23,6 +23,19 @@ struct Disc {
 
 inline constexpr std::int32_t kSectorBytes = 2048;
 
+// What the file system of a burnt disc (ISO 9660 with Joliet and UDF, as burning
+// programs write it) takes beside the files it holds, in sectors. Measured with
+// genisoimage (file_system_share_test measures it again): 424 for one film file
+// of 1 MB to 4.5 GB, 439 to 458 for a DVD folder of 8 files, 474 for 39, 612
+// for 163; each file adds about 1.2. Allowed with room for other burning
+// programs' layouts: 512 and 2 a file. An image holds its own file system and
+// is burnt as it is.
+struct FileSystemShare {
+    std::int32_t sectors;
+    std::int32_t sectorsPerFile;
+};
+inline constexpr FileSystemShare kFileSystemShare{512, 2};
+
 inline constexpr std::array kDiscs = {
     // 4.37 × 2^30 without the fraction; a DVD+R, the smaller of DVD±R (a DVD-R
     // holds 2,298,496 sectors).

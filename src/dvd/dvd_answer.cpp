@@ -22,6 +22,17 @@ std::optional<int> smallNumber(std::string_view text) {
     return value;
 }
 
+// A size in bytes: 1 to 15 digits without a leading zero, far more than any DVD.
+std::optional<std::int64_t> byteCount(std::string_view text) {
+    if (text.empty() || text.size() > 15 || text[0] == '0') return std::nullopt;
+    std::int64_t value = 0;
+    for (const char c : text) {
+        if (!isDigit(c)) return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
 // Whole seconds (up to 7 digits) and exactly three decimals.
 bool isSeconds(std::string_view text) {
     const std::size_t point = text.find('.');
@@ -38,6 +49,23 @@ std::optional<std::string_view> after(std::string_view line, std::string_view ke
     if (line.size() <= key.size() || !line.starts_with(key) || line[key.size()] != ' ')
         return std::nullopt;
     return line.substr(key.size() + 1);
+}
+
+// "files 8 23969792" or "image 24000000".
+std::optional<DvdSize> dvdSize(std::string_view line) {
+    if (const auto image = after(line, "image")) {
+        const std::optional<std::int64_t> bytes = byteCount(*image);
+        if (!bytes) return std::nullopt;
+        return DvdSize{0, *bytes};
+    }
+    const auto files = after(line, "files");
+    if (!files) return std::nullopt;
+    const std::size_t blank = files->find(' ');
+    if (blank == std::string_view::npos) return std::nullopt;
+    const std::optional<int> count = smallNumber(files->substr(0, blank));
+    const std::optional<std::int64_t> bytes = byteCount(files->substr(blank + 1));
+    if (!count || *count == 0 || !bytes) return std::nullopt;
+    return DvdSize{*count, *bytes};
 }
 
 std::optional<DvdAudioTrack> audioTrack(std::string_view text) {
@@ -59,6 +87,12 @@ std::string dvdAnswer(const DvdTitle& title) {
     answer += "\ntitles " + std::to_string(title.titles);
     answer += "\ntitle " + std::to_string(title.title);
     answer += "\nseconds " + title.seconds;
+    if (title.size && title.size->files == 0) {
+        answer += "\nimage " + std::to_string(title.size->bytes);
+    } else if (title.size) {
+        answer += "\nfiles " + std::to_string(title.size->files) + ' ' +
+                  std::to_string(title.size->bytes);
+    }
     for (const DvdAudioTrack& track : title.audio) {
         answer += "\naudio " + track.coding + ' ';
         answer += track.kbps ? std::to_string(*track.kbps) : std::string(kUnread);
@@ -93,8 +127,15 @@ std::optional<DvdTitle> readDvdAnswer(std::string_view answer) {
     title.titles = *titleCount;
     title.title = *titleNumber;
     title.seconds = std::string(*seconds);
-    if (lines.size() - 4 > kMostDvdAudioTracks) return std::nullopt;
-    for (std::size_t i = 4; i < lines.size(); ++i) {
+    // The size, where the reader told it.
+    std::size_t audio = 4;
+    if (lines.size() > audio && !lines[audio].starts_with("audio ")) {
+        title.size = dvdSize(lines[audio]);
+        if (!title.size) return std::nullopt;
+        ++audio;
+    }
+    if (lines.size() - audio > kMostDvdAudioTracks) return std::nullopt;
+    for (std::size_t i = audio; i < lines.size(); ++i) {
         const auto track = after(lines[i], "audio");
         if (!track) return std::nullopt;
         std::optional<DvdAudioTrack> read = audioTrack(*track);

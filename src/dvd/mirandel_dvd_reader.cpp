@@ -6,6 +6,7 @@
 #include <dvdread/dvd_reader.h>
 #include <dvdread/ifo_read.h>
 #include <dvdread/ifo_types.h>
+#include <sys/stat.h>
 
 #include <cstdarg>
 #include <cstdint>
@@ -150,6 +151,29 @@ std::vector<DvdAudioTrack> audioTracks(dvd_reader_t* dvd, int titleSet, const if
     return tracks;
 }
 
+// What the DVD takes up: an image's bytes, or else its title sets' files, the
+// VIDEO_TS folder's whether on a disc or in a folder (AUDIO_TS, empty on a
+// DVD-Video, is not looked at). Nothing where that cannot be told.
+std::optional<DvdSize> dvdSize(dvd_reader_t* dvd, const char* path, int titleSets) {
+    struct stat status;
+    if (::stat(path, &status) == 0 && S_ISREG(status.st_mode))
+        return status.st_size > 0 ? std::optional(DvdSize{0, status.st_size}) : std::nullopt;
+    DvdSize size;
+    for (int set = 0; set <= titleSets; ++set) {
+        for (const dvd_read_domain_t domain : {DVD_READ_INFO_FILE, DVD_READ_INFO_BACKUP_FILE,
+                                               DVD_READ_MENU_VOBS, DVD_READ_TITLE_VOBS}) {
+            dvd_stat_t file;
+            if (set == 0 && domain == DVD_READ_TITLE_VOBS) continue;
+            if (DVDFileStat(dvd, set, domain, &file) != 0) continue;
+            size.files += file.nr_parts;
+            size.bytes += file.size;
+        }
+    }
+    // Within what the answer can tell.
+    if (size.files < 1 || size.files > 9999 || size.bytes < 1) return std::nullopt;
+    return size;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -192,6 +216,9 @@ int main(int argc, char** argv) {
                   static_cast<long long>(longest % 1000));
     answer.seconds = seconds;
     answer.audio = audioTracks(dvd.get(), titleSet, *vts, *pgc);
+    if (vmg->vmgi_mat)
+        answer.size =
+            dvdSize(dvd.get(), argv[1], std::min<int>(vmg->vmgi_mat->vmg_nr_of_title_sets, 99));
     const std::string text = dvdAnswer(answer);
     return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
                    std::fflush(stdout) == 0

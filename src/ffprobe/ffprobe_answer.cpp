@@ -7,7 +7,6 @@
 #include <QJsonValue>
 #include <QLocale>
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -15,18 +14,6 @@
 #include <vector>
 
 namespace {
-
-// A non-negative decimal as ffprobe writes times, "0.021333".
-std::optional<double> secondsFromText(std::string_view text) {
-    double seconds = 0;
-    const auto [end, error] =
-        std::from_chars(text.data(), text.data() + text.size(), seconds, std::chars_format::fixed);
-    if (error != std::errc() || end != text.data() + text.size() || text.starts_with('-') ||
-        !std::isfinite(seconds)) {
-        return std::nullopt;
-    }
-    return seconds;
-}
 
 // A string member's text, or a number's shortest exact decimal form ("150",
 // "140.5"); else nothing.
@@ -97,6 +84,11 @@ StreamFacts readStreamAnswer(std::string_view answer) {
             facts.minutes = minutesFromSeconds(*duration);
             // A running time no film has is not known, here either.
             if (facts.minutes) facts.seconds = secondsFromText(*duration);
+        }
+        // The file's size; one too large to count is not known.
+        if (const auto size = scalarText(format.toObject(), QStringLiteral("size"))) {
+            const std::optional<std::int64_t> bytes = wholeFromText(*size);
+            if (bytes && *bytes < kSaturated) facts.bytes = bytes;
         }
     }
     const QJsonValue streams = root->value(QLatin1String("streams"));

@@ -13,9 +13,10 @@
 // Reads ffprobe's standard output as produced with ffprobeArguments(); anything
 // that is not one whole JSON object leaves all empty. A number stands for its
 // decimal text, as ffprobe writes these values as strings. The minutes are the
-// duration rounded up, so that the video never overfills the disc. A track's
-// rate is bit_rate, else the Matroska statistics tag BPS or BPS-<language>, in
-// kbps rounded to the nearest; more tracks than the fields hold leave them empty.
+// duration by minutesFromSeconds(), the size the file's as ffprobe found it. A
+// track's rate is bit_rate, else the Matroska statistics tag BPS or
+// BPS-<language>, in kbps rounded to the nearest; more tracks than the fields
+// hold leave them empty.
 StreamFacts readStreamAnswer(std::string_view answer);
 
 // Whether a track states no rate, so that its packets must be measured.

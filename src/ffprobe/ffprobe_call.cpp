@@ -35,9 +35,10 @@ std::vector<std::string> reading(const std::string& absolutePath,
 
 std::vector<std::string> ffprobeArguments(const std::string& absolutePath) {
     // JSON escapes every text, so that no tag can pass for another entry.
-    return reading(absolutePath,
-                   {"-show_entries", "format=duration:stream=index,codec_type,bit_rate:stream_tags",
-                    "-of", "json"});
+    return reading(
+        absolutePath,
+        {"-show_entries", "format=duration,size:stream=index,codec_type,bit_rate:stream_tags",
+         "-of", "json"});
 }
 
 std::string packetIntervals(std::optional<double> seconds) {

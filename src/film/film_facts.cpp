@@ -1,6 +1,8 @@
 #include "film_facts.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -19,11 +21,23 @@ std::optional<std::int64_t> wholeFromText(std::string_view text) {
     return value;
 }
 
+std::optional<double> secondsFromText(std::string_view text) {
+    double seconds = 0;
+    const auto [end, error] =
+        std::from_chars(text.data(), text.data() + text.size(), seconds, std::chars_format::fixed);
+    if (error != std::errc() || end != text.data() + text.size() || text.starts_with('-') ||
+        !std::isfinite(seconds)) {
+        return std::nullopt;
+    }
+    return seconds;
+}
+
 std::optional<int> minutesFromSeconds(std::string_view text) {
     const std::size_t point = text.find('.');
     const std::optional<std::int64_t> seconds = wholeFromText(text.substr(0, point));
     if (!seconds) return std::nullopt;
     bool fraction = false;
+    bool underHalf = true;  // the fraction is less than half a second
     if (point != std::string_view::npos) {
         const std::string_view decimals = text.substr(point + 1);
         if (decimals.empty()) return std::nullopt;
@@ -31,8 +45,12 @@ std::optional<int> minutesFromSeconds(std::string_view text) {
             if (!isDigit(c)) return std::nullopt;
             fraction = fraction || c != '0';
         }
+        underHalf = decimals[0] < '5';
     }
-    const std::int64_t minutes = (*seconds + (fraction ? 1 : 0) + 59) / 60;
+    // A hair over a whole minute (ffprobe's 7200.005 s for a two-hour film) is
+    // that minute; anything more is the next.
+    const bool hairOver = fraction && underHalf && *seconds > 0 && *seconds % 60 == 0;
+    const std::int64_t minutes = (*seconds + (fraction && !hairOver ? 1 : 0) + 59) / 60;
     if (minutes < 1 || minutes > kMaxMinutes) return std::nullopt;
     return static_cast<int>(minutes);
 }
@@ -70,6 +88,8 @@ std::optional<std::vector<AudioGroup>> groupsFromRates(const std::vector<int>& r
 FilmFacts factsFrom(const StreamFacts& stream, const std::map<int, std::int64_t>& measured) {
     FilmFacts facts;
     facts.minutes = stream.minutes;
+    facts.seconds = stream.seconds;
+    if (stream.bytes) facts.footprint = Footprint{*stream.bytes, 1};
     if (!stream.tracks) return facts;
     std::vector<int> rates;
     for (const AudioTrack& track : *stream.tracks) {

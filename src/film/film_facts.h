@@ -22,11 +22,20 @@ struct AudioGroup {
     std::vector<int> averaged;
 };
 
+// What was read takes up on a disc: a film file, a DVD's files or its image.
+struct Footprint {
+    std::int64_t bytes = 0;
+    int files = 0;  // under a file system of the disc's own; 0: an image, which holds its own
+};
+
 struct FilmFacts {
     std::optional<int> minutes;  // whole minutes, rounded up; empty: leave the running time
     std::optional<std::vector<AudioGroup>> audio;  // exactly two groups when set; empty: leave
                                                    // the audio fields
     bool audioUnread = false;  // there are tracks, but what they are could not be read
+    // For whether it fits on the disc: its size, and its running time in seconds.
+    std::optional<Footprint> footprint;
+    std::optional<double> seconds;
 };
 
 // Digits beyond what any value here can use still count, but saturate.
@@ -35,8 +44,12 @@ constexpr std::int64_t kSaturated = std::int64_t{1} << 40;
 // A text of digits alone as a number, saturating; nothing for any other text.
 std::optional<std::int64_t> wholeFromText(std::string_view text);
 
+// A non-negative decimal as the readers write times, "0.021333"; nothing for any other text.
+std::optional<double> secondsFromText(std::string_view text);
+
 // A duration in seconds as the readers write it, "140.021000", in whole minutes
-// rounded up; nothing for any other text, or for 0 or more than the field holds.
+// rounded up, but for less than half a second over a whole minute, which counts
+// as that minute; nothing for any other text, or for 0 or more than the field holds.
 std::optional<int> minutesFromSeconds(std::string_view text);
 
 // One audio track as a reader states it.
@@ -47,8 +60,9 @@ struct AudioTrack {
 
 // What a reader's answer tells before any track is measured.
 struct StreamFacts {
-    std::optional<int> minutes;     // as in FilmFacts
-    std::optional<double> seconds;  // the running time, for where to measure
+    std::optional<int> minutes;         // as in FilmFacts
+    std::optional<double> seconds;      // the running time, for where to measure and the fit
+    std::optional<std::int64_t> bytes;  // the film file's size
     // Empty where the audio cannot be told: more tracks than the fields hold, or
     // the answer is not whole.
     std::optional<std::vector<AudioTrack>> tracks;
@@ -63,5 +77,5 @@ std::optional<std::vector<AudioGroup>> groupsFromRates(const std::vector<int>& r
 // The facts for the window: each track at its stated rate, else at its
 // measured one (by stream index), in groupsFromRates(). A track of no known
 // rate, a rate over 9999 kbps or more than 9 tracks in a group leave the audio
-// empty; a film without audio gives two 0 × 0 groups.
+// empty; a film without audio gives two 0 × 0 groups. The size is one film file's.
 FilmFacts factsFrom(const StreamFacts& stream, const std::map<int, std::int64_t>& measured);

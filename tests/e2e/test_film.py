@@ -84,9 +84,11 @@ class FilmTest(harness.DesktopTest):
             heard = events.next("notification", "what the film filled in")
         self.assertFields(app, FILLED)
         self.assertEqual(heard["name"], "-film.mp4")
-        self.assertEqual(heard["description"],
-                         "Länge in Minuten 3, Erste Audiogruppe: 2 × 448 kbps, "
-                         "Zweite Audiogruppe: 1 × 192 kbps")
+        # And whether the film fits on the disc chosen, the DVD-R it starts with.
+        self.assertRegex(heard["description"],
+                         r"^Länge in Minuten 3, Erste Audiogruppe: 2 × 448 kbps, "
+                         r"Zweite Audiogruppe: 1 × 192 kbps, "
+                         r"Größe \d+\.\d MB: passt auf DVD-R 4,37 GB, \d+\.\d MB frei$")
 
     def test_a_file_that_is_no_film_changes_nothing(self):
         app = self.start_app()

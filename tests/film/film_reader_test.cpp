@@ -192,7 +192,8 @@ private slots:
             << "film.mkv" << 3;
         // Noise with digital silence, which the encoder spends next to nothing on,
         // where a few long windows would fall (20 seconds in the middle of each
-        // fifth of the film); a few milliseconds more than 5 and 10 minutes.
+        // fifth of the film); a few milliseconds more than 5 and 10 minutes, which
+        // count as those minutes.
         const auto silentAt = [](int seconds, const QString& silence, const QString& video,
                                  const QString& audio) {
             return QStringList{"-f",   "lavfi",
@@ -205,11 +206,11 @@ private slots:
                                "-t",   QString::number(seconds)};
         };
         QTest::newRow("WebM, Opus, a silent opening")
-            << silentAt(300, "lt(t,40)", "libvpx", "libopus") << "opening.webm" << 6;
+            << silentAt(300, "lt(t,40)", "libvpx", "libopus") << "opening.webm" << 5;
         QTest::newRow("WebM, Vorbis, one silent scene")
-            << silentAt(300, "between(t,140,160)", "libvpx", "libvorbis") << "scene.webm" << 6;
+            << silentAt(300, "between(t,140,160)", "libvpx", "libvorbis") << "scene.webm" << 5;
         QTest::newRow("Matroska, AAC, a quiet stretch every other minute")
-            << silentAt(600, "between(mod(t,120),50,70)", "mpeg4", "aac") << "stretches.mkv" << 11;
+            << silentAt(600, "between(mod(t,120),50,70)", "mpeg4", "aac") << "stretches.mkv" << 10;
     }
     void tracksWithoutAStatedRateAreMeasured() {
         QFETCH(QStringList, making);

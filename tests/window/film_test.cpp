@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -19,6 +20,16 @@
 Q_DECLARE_METATYPE(FilmFacts)
 
 namespace {
+
+// Whether the text is the pattern, where "…" stands for any number of MB with one decimal.
+bool matches(const QString& text, const QString& pattern) {
+    QString expression = QRegularExpression::escape(pattern);
+    expression.replace(QRegularExpression::escape(QStringLiteral("…")),
+                       QStringLiteral("\\d+\\.\\d"));
+    return QRegularExpression(QRegularExpression::anchoredPattern(expression))
+        .match(text)
+        .hasMatch();
+}
 
 // The window with the stand-in of this mode as its ffprobe.
 TForm1* startWithStandIn(FormFixture& fixture, const QTemporaryDir& programs, const QString& mode) {
@@ -46,6 +57,10 @@ private slots:
                               "-b:a:2", "192k",  "-t",     "140"}));
         m_notAFilm = m_folder.filePath("notes.mp4");
         QVERIFY(writeNotAFilm(m_notAFilm));
+        // 90 minutes of a still picture, no sound; grown to a size where a test needs it.
+        m_longFilm = m_folder.filePath("long.mkv");
+        QVERIFY(makeFilm(m_longFilm, {"-f", "lavfi", "-i", "color=size=64x48:rate=1", "-c:v",
+                                      "mpeg4", "-t", "5400"}));
     }
 
     void aDroppedFilmFillsWhatItTells() {
@@ -61,8 +76,12 @@ private slots:
         QCOMPARE(fieldsOf(form), QStringList({"3", "2", "448", "1", "192", "200", "CD-R 700 MB"}));
         QCOMPARE(form->Calculator.FilmLength, 3);
         QCOMPARE(form->lb_Film->text(), QStringLiteral("0 MB"));  // nothing calculated
-        QCOMPARE(heard, QStringList{"film.mp4|Länge in Minuten 3, Erste Audiogruppe: 2 × 448 "
-                                    "kbps, Zweite Audiogruppe: 1 × 192 kbps"});
+        QCOMPARE(heard.size(), 1);
+        QVERIFY2(matches(heard[0],
+                         "film.mp4|Länge in Minuten 3, Erste Audiogruppe: 2 × 448 kbps, "
+                         "Zweite Audiogruppe: 1 × 192 kbps, Größe … MB: passt auf CD-R "
+                         "700 MB, … MB frei"),
+                 qPrintable(heard[0]));
         // Undo gives back what was there.
         form->ed_Laenge->undo();
         QCOMPARE(form->ed_Laenge->text(), QStringLiteral("0"));
@@ -100,11 +119,12 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("ending");
-        QTest::newRow("a film, then a key") << ""
-                                            << "film"
-                                            << "film.mp4\nLänge in Minuten 3\nErste Audiogruppe: "
-                                               "2 × 448 kbps\nZweite Audiogruppe: 1 × 192 kbps"
-                                            << "key";
+        QTest::newRow("a film, then a key")
+            << ""
+            << "film"
+            << "film.mp4\nLänge in Minuten 3\nErste Audiogruppe: 2 × 448 kbps\nZweite "
+               "Audiogruppe: 1 × 192 kbps\nGröße … MB: passt auf DVD-R 4,37 GB, … MB frei"
+            << "key";
         QTest::newRow("no film, then a click") << ""
                                                << "notes"
                                                << "notes.mp4\nNichts lesbar"
@@ -118,12 +138,15 @@ private slots:
             << ""
             << "folder"
             << "folder\nLänge in Minuten 2\nErste Audiogruppe: "
-               "2 × 192 kbps\nZweite Audiogruppe: 2 × 992 kbps (Mittel aus 1536, 448)"
+               "2 × 192 kbps\nZweite Audiogruppe: 2 × 992 kbps (Mittel aus 1536, 448)\n"
+               "Größe … MB: passt auf DVD-R 4,37 GB, … MB frei"
             << "key";
-        QTest::newRow("an encrypted DVD") << ""
-                                          << "scrambled"
-                                          << "scrambled\nLänge in Minuten 2\nAudio nicht lesbar"
-                                          << "click";
+        QTest::newRow("an encrypted DVD")
+            << ""
+            << "scrambled"
+            << "scrambled\nLänge in Minuten 2\nAudio nicht lesbar\nGröße … MB: passt auf DVD-R "
+               "4,37 GB, … MB frei"
+            << "click";
     }
     void aReadingShowsWhatBecameOfIt() {
         QFETCH(QString, reader);
@@ -144,7 +167,7 @@ private slots:
         QCOMPARE(form->cursor().shape(), Qt::BusyCursor);
         PassingHint* hint = shownHint(form);
         QVERIFY(hint);
-        QCOMPARE(hint->text(), shown);
+        QVERIFY2(matches(hint->text(), shown), qPrintable(hint->text()));
         QCOMPARE(form->cursor().shape(), Qt::ArrowCursor);
         // Near the drop, as near as a hint as wide as this can be beside the fields.
         const QPoint at = form->Image1->mapToGlobal(form->Image1->rect().center());
@@ -156,6 +179,71 @@ private slots:
         else
             QTest::mouseClick(form->Image1, Qt::LeftButton, {}, QPoint(5, 5));
         QVERIFY(!hint->isVisible());
+    }
+
+    // Whether what was dropped fits on the disc chosen, just under and just over
+    // what a CD-R really holds: a 90-minute film (one file, with 514 sectors of
+    // the file system beside it), the 75-second DVD's folder (8 files, 528) and
+    // its image (burnt as it is). Each is grown to its size as a sparse file,
+    // which both readers read as they read any.
+    void whetherItFitsIsSaid_data() {
+        QTest::addColumn<QString>("what");  // "film", "folder" or "image"
+        QTest::addColumn<qint64>("bytes");  // the film's, the VIDEO_TS files', the image's
+        QTest::addColumn<int>("disc");      // in the list: DVD, CD-R 800, 700, 650 MB
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("said");
+        constexpr qint64 kSector = 2048;
+        QTest::newRow("a film that just fits the 74-minute CD-R")
+            << "film" << (333000 - 514) * kSector << 3 << false
+            << "Größe 649.4 MB: passt auf CD-R 650 MB, 0.0 MB frei";
+        // What is free is never overstated: 31 sectors are 0.06 MB.
+        QTest::newRow("31 sectors less") << "film" << (333000 - 514 - 31) * kSector << 3 << false
+                                         << "Größe 649.3 MB: passt auf CD-R 650 MB, 0.0 MB frei";
+        QTest::newRow("a byte more")
+            << "film" << (333000 - 514) * kSector + 1 << 3 << false
+            << "Größe 649.4 MB: zu groß für CD-R 650 MB um 0.1 MB, passt mit 1 kbps weniger Video";
+        QTest::newRow("in English, the 80-minute CD-R")
+            << "film" << (360000 - 514) * kSector << 2 << true
+            << "Size 702.1 MB: fits on CD-R 700 MB, 0.0 MB free";
+        QTest::newRow("in English, a byte more")
+            << "film" << (360000 - 514) * kSector + 1 << 2 << true
+            << "Size 702.1 MB: too big for CD-R 700 MB by 0.1 MB, fits with 1 kbps less video";
+        // A plan that fills the 800 MB CD-R's 800 × 2^20 bytes: 9.0 MB more than a
+        // 90-minute disc holds, and the file system's share.
+        QTest::newRow("the 800 MB CD-R filled as planned")
+            << "film" << qint64(800) * 1048576 << 1 << false
+            << "Größe 800.0 MB: zu groß für CD-R 800 MB um 10.0 MB, passt mit 16 kbps weniger "
+               "Video";
+        QTest::newRow("a DVD folder that just fits the 80-minute CD-R")
+            << "folder" << (360000 - 528) * kSector << 2 << false
+            << "Größe 702.1 MB: passt auf CD-R 700 MB, 0.0 MB frei";
+        QTest::newRow("a sector more")
+            << "folder" << (360000 - 527) * kSector << 2 << false
+            << "Größe 702.1 MB: zu groß für CD-R 700 MB um 0.1 MB, passt mit 1 kbps weniger Video";
+        QTest::newRow("a DVD image that fills the 80-minute CD-R")
+            << "image" << 360000 * kSector << 2 << false
+            << "Größe 703.1 MB: passt auf CD-R 700 MB, 0.0 MB frei";
+        QTest::newRow("a byte more than the disc")
+            << "image" << 360000 * kSector + 1 << 2 << true
+            << "Size 703.1 MB: too big for CD-R 700 MB by 0.1 MB, fits with 1 kbps less video";
+    }
+    void whetherItFitsIsSaid() {
+        QFETCH(QString, what);
+        QFETCH(qint64, bytes);
+        QFETCH(int, disc);
+        QFETCH(bool, english);
+        QFETCH(QString, said);
+        QTemporaryDir grown;
+        const QString dropped = grownTo(what, bytes, grown);
+        QVERIFY(!dropped.isEmpty());
+        FormFixture fixture;
+        TForm1* form = fixture.start();
+        if (english) form->English1Click();
+        form->cb_Medium->setCurrentIndex(disc);
+        QSignalSpy read(form, &TForm1::filmRead);
+        QVERIFY(drop(form->Image1, dropped));
+        QVERIFY(read.wait(15000));
+        QCOMPARE(read.first().at(1).toStringList().last(), said);
     }
 
     // An ffprobe that cannot be confined reads no film: the first drop says why,
@@ -293,9 +381,36 @@ private:
         return form;
     }
 
+    // A copy of the long film, the tests' DVD folder or its image in `folder`,
+    // grown at its end (a DVD folder at its main title's VOB) until it takes up
+    // `bytes`; empty when it could not be made.
+    QString grownTo(const QString& what, qint64 bytes, const QTemporaryDir& folder) const {
+        const QString made = QStringLiteral(MADE_DVDS);
+        QString grown;
+        if (what == "film" || what == "image") {
+            grown = folder.filePath(what == "film" ? "film.mkv" : "dvd.iso");
+            if (!QFile::copy(what == "film" ? m_longFilm : made + "/dvd.iso", grown)) return {};
+        } else {
+            const QDir dvd(folder.path());
+            if (!dvd.mkpath("DVD/VIDEO_TS") || !dvd.mkpath("DVD/AUDIO_TS")) return {};
+            const QDir from(made + "/folder/VIDEO_TS");
+            for (const QString& name : from.entryList(QDir::Files)) {
+                if (!QFile::copy(from.filePath(name), dvd.filePath("DVD/VIDEO_TS/" + name)))
+                    return {};
+                bytes -= QFileInfo(from.filePath(name)).size();
+            }
+            grown = dvd.filePath("DVD/VIDEO_TS/VTS_02_1.VOB");
+            bytes += QFileInfo(grown).size();
+        }
+        QFile file(grown);
+        if (!file.resize(bytes)) return {};
+        return what == "folder" ? folder.filePath("DVD") : grown;
+    }
+
     QTemporaryDir m_folder;
     QString m_film;
     QString m_notAFilm;
+    QString m_longFilm;
 };
 
 SKIN_TEST_MAIN(FilmTest)
