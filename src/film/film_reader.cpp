@@ -15,6 +15,7 @@
 #include "ffprobe_call.h"
 #include "ffprobe_confinement.h"
 #include "process_confinement.h"
+#include "reader_confinement.h"
 
 namespace {
 
@@ -147,9 +148,9 @@ void FilmReader::start(const QString& program, const std::vector<std::string>& a
             answered();
             return;
         }
-        // The child could not confine itself; the program never ran.
-        if (status == QProcess::NormalExit && code == confinement::kRefusedStatus)
-            m_trouble = ReaderTrouble::Refused;
+        // The child could not confine itself, and said so: the program never ran.
+        // A reader's own 125 is only a failed reading.
+        if (m_confined && m_confined->childRefused()) m_trouble = ReaderTrouble::Refused;
         giveUp();
     });
     // Reported once control is back in the event loop, as every outcome is: Qt
@@ -164,8 +165,9 @@ void FilmReader::start(const QString& program, const std::vector<std::string>& a
     });
     // A film or a DVD is read confined, or not at all.
     const QString file = QFile::decodeName(QByteArray::fromStdString(m_file));
-    if (!confineReader(*m_process, program, file, m_dvd ? dvdReaderPolicy() : ffprobePolicy(),
-                       &m_trouble)) {
+    m_confined = confineReader(*m_process, program, file,
+                               m_dvd ? dvdReaderPolicy() : ffprobePolicy(), &m_trouble);
+    if (!m_confined) {
         giveUpLater();
         return;
     }

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,9 @@
 #include "reader_trouble.h"
 
 class QProcess;
+namespace confinement {
+class ReaderConfinement;
+}
 
 class FilmReader : public QObject {
     Q_OBJECT
@@ -76,6 +80,7 @@ private:
     bool m_dvd = false;                      // read by the DVD reader
     std::optional<StreamFacts> m_measuring;  // set while the tracks' packets are measured
     QProcess* m_process = nullptr;
+    std::shared_ptr<const confinement::ReaderConfinement> m_confined;  // m_process's
     QTimer m_limit;
     QByteArray m_answer;   // the streams' answer so far
     PacketSums m_packets;  // the packets' answer so far

@@ -152,8 +152,9 @@ void ConfinementTest::initTestCase() {
         QProcess process;
         const bool confined =
             kernel == kDvdReader
-                ? confineReader(process, standIn(), path(QStringLiteral("dvd")), dvdReaderPolicy())
-                : confineReader(process, standIn(), m_film, ffprobePolicy());
+                ? bool(confineReader(process, standIn(), path(QStringLiteral("dvd")),
+                                     dvdReaderPolicy()))
+                : bool(confineReader(process, standIn(), m_film, ffprobePolicy()));
         confinement::useLandlockAbiAtMost(1 << 30);
         confinement::useCloseRangeCloexec(true);
         QVERIFY(confined);
