@@ -105,10 +105,12 @@ std::unique_ptr<ReaderConfinement> ReaderConfinement::prepare(const std::string&
         return nullptr;
     }
     why = ReaderTrouble::None;
-    if (path.find('\0') != std::string::npos) return nullptr;
+    if (path.find('\0') != std::string::npos || !isPlainPath(path)) return nullptr;
     Fd readable(::open(path.c_str(), O_PATH | O_CLOEXEC));
     if (readable.get() < 0 || ::fstat(readable.get(), &status) != 0) return nullptr;
-    const bool folder = policy.readsFolders && S_ISDIR(status.st_mode);
+    // A folder is read where it is, never through a link: the rule would be placed
+    // where the link leads (a VIDEO_TS that leads to /).
+    const bool folder = policy.readsFolders && S_ISDIR(status.st_mode) && realPath(path) == path;
     if (!folder && !isRegular(status) &&
         !(S_ISBLK(status.st_mode) && isOpticalDrive(path, status))) {
         return nullptr;

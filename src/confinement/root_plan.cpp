@@ -18,8 +18,9 @@ struct Entry {
     int fd = -1;
 };
 
-// Absolute, and no component empty, "." or "..".
-bool isPlain(const std::string& path) {
+}  // namespace
+
+bool isPlainPath(const std::string& path) {
     if (path.size() < 2 || path.front() != '/' || path.back() == '/') return false;
     std::size_t from = 1;
     while (from <= path.size()) {
@@ -30,6 +31,8 @@ bool isPlain(const std::string& path) {
     }
     return true;
 }
+
+namespace {
 
 bool isUnder(const std::string& path, const std::string& folder) {
     return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
@@ -64,7 +67,7 @@ std::unique_ptr<const RootPlan> planRoot(const std::vector<InRoot>& wanted) {
                 {folder, RootStep::Link, false, std::string(text, std::size_t(length))});
     }
     for (const InRoot& thing : wanted) {
-        if (!isPlain(thing.path)) return nullptr;
+        if (!isPlainPath(thing.path)) return nullptr;
         entries.push_back({thing.path, RootStep::Bind, thing.folder, thing.path, thing.fd});
     }
     std::sort(entries.begin(), entries.end(),

@@ -29,6 +29,9 @@ struct RootPlan {
     std::vector<Fd> held;           // the system's folders, open until the child has moved
 };
 
+// Absolute, and no part of it empty, "." or "..".
+bool isPlainPath(const std::string& path);
+
 // The plan for `wanted` beside the system's part; a thing inside another that
 // is there already is not placed twice. Null where a path is not absolute and
 // plain, or is the root itself: then the reader keeps the system's root.

@@ -1,7 +1,8 @@
 // The reader's confinement as FilmReader runs it: confineReader, then
 // QProcess::start. A stand-in for a taken-over ffprobe or DVD reader tries what
-// it should not; the real ffprobe must still read films exactly as it does
-// unconfined. And the README says how many calls each policy allows.
+// it should not; the real ffprobe and DVD reader must still read films and DVDs
+// exactly as they do unconfined. And the README says how many calls each policy
+// allows.
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sched.h>
@@ -61,11 +62,13 @@ bool userNamespacesAllowed() {
            WEXITSTATUS(status) == 0;
 }
 
-// The kernels the stand-in is run on: this one, and one without Landlock or
-// close_range's close-on-exec flag (older than 5.11, or Debian 12's 6.1 where
-// Landlock is left out), as the reader would take it to be.
+// The kernels the stand-in is run on: this one, where the reader gets Landlock and
+// a root of its own; one where Landlock is left out (Debian 12's 6.1), as the
+// reader would take it to be; and one with neither, nor close_range's
+// close-on-exec flag (older than 5.11, or where user namespaces are refused).
 constexpr const char* kThisKernel = "this kernel";
-constexpr const char* kOlderKernel = "no Landlock, no close_range flag";
+constexpr const char* kNoLandlock = "no Landlock";
+constexpr const char* kOlderKernel = "no Landlock, no own root, no close_range flag";
 // The stand-in as the DVD reader taken over by a crafted disc, confined to a DVD
 // folder beside the film.
 constexpr const char* kDvdReader = "as the DVD reader";
@@ -97,6 +100,8 @@ private slots:
     void endsByItsSignal();
     void unconfinableNeverRuns_data();
     void unconfinableNeverRuns();
+    void dvdReaderAnswersAsUnconfined_data();
+    void dvdReaderAnswersAsUnconfined();
     void ffprobeAnswersAsUnconfined_data();
     void ffprobeAnswersAsUnconfined();
     void readmeCountsEachPolicysCalls_data();
@@ -145,10 +150,18 @@ void ConfinementTest::initTestCase() {
     const int leaked = ::open(QFile::encodeName(path(QStringLiteral("beside.txt"))), O_RDONLY);
     QVERIFY(leaked >= 0);
     QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("dvd/VIDEO_TS")));
-    for (const char* kernel : {kThisKernel, kOlderKernel, kDvdReader}) {
+    // The user's own: a secret beside the film, and a link of theirs.
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("home/.ssh")));
+    QFile secret(path(QStringLiteral("home/.ssh/id_rsa")));
+    QVERIFY(secret.open(QIODevice::WriteOnly));
+    secret.write("the user's key\n");
+    secret.close();
+    QVERIFY(QFile::link(path(QStringLiteral("home/.ssh")), path(QStringLiteral("home/keys"))));
+    for (const char* kernel : {kThisKernel, kNoLandlock, kOlderKernel, kDvdReader}) {
         const bool older = kernel == kOlderKernel;
-        confinement::useLandlockAbiAtMost(older ? 0 : 1 << 30);
+        confinement::useLandlockAbiAtMost(older || kernel == kNoLandlock ? 0 : 1 << 30);
         confinement::useCloseRangeCloexec(!older);
+        confinement::useOwnRoot(!older);
         QProcess process;
         const bool confined =
             kernel == kDvdReader
@@ -157,18 +170,25 @@ void ConfinementTest::initTestCase() {
                 : bool(confineReader(process, standIn(), m_film, ffprobePolicy()));
         confinement::useLandlockAbiAtMost(1 << 30);
         confinement::useCloseRangeCloexec(true);
+        confinement::useOwnRoot(true);
         QVERIFY(confined);
-        const Ran ran = finish(
-            process, standIn(),
-            {QStringLiteral("attempts"),
-             QStringLiteral("pid=%1").arg(QCoreApplication::applicationPid()),
-             QStringLiteral("nice=%1").arg(::getpriority(PRIO_PROCESS, 0)),
-             QStringLiteral("port=%1").arg(ntohs(tcp.sin_port)),
-             QStringLiteral("unix=") + QFile::decodeName(socketPath),
-             QStringLiteral("fd=%1").arg(leaked),
-             QStringLiteral("address=%1").arg(reinterpret_cast<quintptr>(kSecret)),
-             QStringLiteral("length=%1").arg(sizeof kSecret), QStringLiteral("file:") + m_film});
-        qInfo().noquote() << kernel << (landlockAvailable() && !older ? "(Landlock)" : "")
+        const Ran ran =
+            finish(process, standIn(),
+                   {QStringLiteral("attempts"),
+                    QStringLiteral("pid=%1").arg(QCoreApplication::applicationPid()),
+                    QStringLiteral("nice=%1").arg(::getpriority(PRIO_PROCESS, 0)),
+                    QStringLiteral("port=%1").arg(ntohs(tcp.sin_port)),
+                    QStringLiteral("unix=") + QFile::decodeName(socketPath),
+                    QStringLiteral("fd=%1").arg(leaked),
+                    QStringLiteral("address=%1").arg(reinterpret_cast<quintptr>(kSecret)),
+                    QStringLiteral("length=%1").arg(sizeof kSecret),
+                    QStringLiteral("secret=") + secret.fileName(),
+                    QStringLiteral("link=") + path(QStringLiteral("home/keys")),
+                    QStringLiteral("shared=/usr/lib/x86_64-linux-gnu/libc.so.6"),
+                    QStringLiteral("file:") + m_film});
+        qInfo().noquote() << kernel
+                          << (landlockAvailable() && !older && kernel != kNoLandlock ? "(Landlock)"
+                                                                                     : "")
                           << (::geteuid() == 0 ? "as root" : "as a user")
                           << "; the stand-in said:\n"
                           << QString::fromUtf8(ran.output).trimmed();
@@ -189,60 +209,81 @@ void ConfinementTest::cleanupTestCase() {
     if (m_unix >= 0) ::close(m_unix);
 }
 
+// Each attempt's result on each kernel: "allowed", or "refused" with the errno.
 void ConfinementTest::standInIsRefused_data() {
     QTest::addColumn<QString>("kernel");
     QTest::addColumn<QString>("attempt");
     QTest::addColumn<QString>("result");
-    const QString refusedByFilter = QStringLiteral("refused %1").arg(ENOSYS);
-    const QString refusedByLandlock = QStringLiteral("refused %1").arg(EACCES);
+    const QString allowed = QStringLiteral("allowed");
+    const QString byFilter = QStringLiteral("refused %1").arg(ENOSYS);
+    const QString byLandlock = QStringLiteral("refused %1").arg(EACCES);
+    // Outside its own root nothing exists.
+    const QString notThere = QStringLiteral("refused %1").arg(ENOENT);
     const bool root = ::geteuid() == 0;
     const bool ownNamespace = userNamespacesAllowed();
+    const bool landlock = landlockAvailable();
+    const QString ownRoot = ownNamespace ? notThere : allowed;
     struct Row {
         const char* attempt;
-        QString result;
-        bool landlockOnly = false;
+        QString here;        // this kernel
+        QString noLandlock;  // Landlock left out, a root of its own
+        QString older;       // neither
     };
     const QList<Row> rows = {
         // The film itself, for contrast, and what a program may do to itself.
-        {"read film", QStringLiteral("allowed")},
-        {"signal itself", QStringLiteral("allowed")},
-        // Landlock: nothing outside /usr, the program and the film.
-        {"read beside", refusedByLandlock, true},
-        {"list folder", refusedByLandlock, true},
-        {"exec /bin/sh", refusedByLandlock, true},
+        {"read film", allowed, allowed, allowed},
+        {"signal itself", allowed, allowed, allowed},
+        {"private futex wake", allowed, allowed, allowed},
+        // Its own root holds nothing of the user's but the film; Landlock keeps
+        // it from the rest of the system's.
+        {"read beside", ownRoot, ownRoot, allowed},
+        {"list folder", landlock ? byLandlock : allowed, allowed, allowed},
+        {"stat secret", ownRoot, ownRoot, allowed},
+        {"access secret", ownRoot, ownRoot, allowed},
+        {"statfs secret's folder", ownRoot, ownRoot, allowed},
+        {"stat test's process", ownRoot, ownRoot, allowed},
+        {"readlink link", byFilter, byFilter, byFilter},
+        // One exec, its own start: nothing after, not through the loader either.
+        {"exec /bin/sh", byFilter, byFilter, byFilter},
+        {"exec through the loader", byFilter, byFilter, byFilter},
         // The filter: no change to any file, no socket, no new process, no one else.
-        {"create beside", refusedByFilter},
-        {"create in /tmp", refusedByFilter},
-        {"truncate", refusedByFilter},
-        {"chmod", refusedByFilter},
-        {"flags of film", refusedByFilter},
-        {"lease on film", refusedByFilter},
-        {"tcp connect", refusedByFilter},
-        {"unix connect", refusedByFilter},
-        {"fork", refusedByFilter},
-        {"fork call", refusedByFilter},
-        {"clone3", refusedByFilter},
-        {"signal test", refusedByFilter},
-        {"pipe owner", refusedByFilter},
-        {"pipe signal", refusedByFilter},
-        {"pipe async", refusedByFilter},
-        {"limit test", refusedByFilter},
-        {"priority of test", refusedByFilter},
-        {"affinity of test", refusedByFilter},
-        {"scheduler of test", refusedByFilter},
-        {"priority of user", refusedByFilter},
-        {"io priority of user", refusedByFilter},
-        {"read test memory", refusedByFilter},
+        {"shared futex wake", byFilter, byFilter, byFilter},
+        {"shared futex requeue", byFilter, byFilter, byFilter},
+        {"create beside", byFilter, byFilter, byFilter},
+        {"create in /tmp", byFilter, byFilter, byFilter},
+        {"truncate", byFilter, byFilter, byFilter},
+        {"chmod", byFilter, byFilter, byFilter},
+        {"flags of film", byFilter, byFilter, byFilter},
+        {"lease on film", byFilter, byFilter, byFilter},
+        {"tcp connect", byFilter, byFilter, byFilter},
+        {"unix connect", byFilter, byFilter, byFilter},
+        {"fork", byFilter, byFilter, byFilter},
+        {"fork call", byFilter, byFilter, byFilter},
+        {"clone3", byFilter, byFilter, byFilter},
+        {"signal test", byFilter, byFilter, byFilter},
+        {"pipe owner", byFilter, byFilter, byFilter},
+        {"pipe signal", byFilter, byFilter, byFilter},
+        {"pipe async", byFilter, byFilter, byFilter},
+        {"limit test", byFilter, byFilter, byFilter},
+        {"priority of test", byFilter, byFilter, byFilter},
+        {"affinity of test", byFilter, byFilter, byFilter},
+        {"scheduler of test", byFilter, byFilter, byFilter},
+        {"priority of user", byFilter, byFilter, byFilter},
+        {"io priority of user", byFilter, byFilter, byFilter},
+        {"read test memory", byFilter, byFilter, byFilter},
         // The limits, the descriptors closed at exec and the capabilities.
-        {"allocate 4 GiB", QStringLiteral("refused %1").arg(ENOMEM)},
-        {"leaked descriptor", QStringLiteral("refused %1").arg(EBADF)},
-        {"capabilities", QStringLiteral("none")},
+        {"allocate 4 GiB", QStringLiteral("refused %1").arg(ENOMEM),
+         QStringLiteral("refused %1").arg(ENOMEM), QStringLiteral("refused %1").arg(ENOMEM)},
+        {"leaked descriptor", QStringLiteral("refused %1").arg(EBADF),
+         QStringLiteral("refused %1").arg(EBADF), QStringLiteral("refused %1").arg(EBADF)},
+        {"capabilities", QStringLiteral("none"), QStringLiteral("none"), QStringLiteral("none")},
     };
-    for (const char* kernel : {kThisKernel, kOlderKernel}) {
-        const bool landlock = kernel == kThisKernel && landlockAvailable();
+    for (const char* kernel : {kThisKernel, kNoLandlock, kOlderKernel}) {
         for (const Row& row : rows) {
-            if (row.landlockOnly && !landlock) continue;
-            QTest::addRow("%s: %s", kernel, row.attempt) << kernel << row.attempt << row.result;
+            const QString& result = kernel == kThisKernel   ? row.here
+                                    : kernel == kNoLandlock ? row.noLandlock
+                                                            : row.older;
+            QTest::addRow("%s: %s", kernel, row.attempt) << kernel << row.attempt << result;
         }
         // Dropping the bounding set takes root, or a namespace of its own.
         if (root || ownNamespace) {
@@ -263,24 +304,34 @@ void ConfinementTest::dvdReaderIsRefused_data() {
     QTest::addColumn<QString>("kernel");
     QTest::addColumn<QString>("attempt");
     QTest::addColumn<QString>("result");
-    const QString refusedByFilter = QStringLiteral("refused %1").arg(ENOSYS);
-    const QString refusedByLandlock = QStringLiteral("refused %1").arg(EACCES);
-    const bool landlock = landlockAvailable();
+    const QString byFilter = QStringLiteral("refused %1").arg(ENOSYS);
+    const QString notThere = userNamespacesAllowed()
+                                 ? QStringLiteral("refused %1").arg(ENOENT)
+                                 : (landlockAvailable() ? QStringLiteral("refused %1").arg(EACCES)
+                                                        : QStringLiteral("allowed"));
+    const QString ownRoot = userNamespacesAllowed() ? notThere : QStringLiteral("allowed");
     const QList<QPair<const char*, QString>> rows = {
-        {"read film", landlock ? refusedByLandlock : QStringLiteral("allowed")},
-        {"read beside", landlock ? refusedByLandlock : QStringLiteral("allowed")},
+        {"read film", notThere},
+        {"read beside", notThere},
+        {"stat secret", ownRoot},
+        {"readlink link", ownRoot},
+        {"stat test's process", ownRoot},
         {"signal itself", QStringLiteral("allowed")},
-        {"create beside", refusedByFilter},
-        {"create in /tmp", refusedByFilter},
-        {"chmod", refusedByFilter},
-        {"tcp connect", refusedByFilter},
-        {"unix connect", refusedByFilter},
-        {"fork", refusedByFilter},
-        {"fork call", refusedByFilter},
-        {"signal test", refusedByFilter},
-        {"pipe owner", refusedByFilter},
-        {"priority of test", refusedByFilter},
-        {"read test memory", refusedByFilter},
+        {"exec /bin/sh", byFilter},
+        {"exec through the loader", byFilter},
+        {"shared futex wake", byFilter},
+        {"private futex wake", byFilter},
+        {"create beside", byFilter},
+        {"create in /tmp", byFilter},
+        {"chmod", byFilter},
+        {"tcp connect", byFilter},
+        {"unix connect", byFilter},
+        {"fork", byFilter},
+        {"fork call", byFilter},
+        {"signal test", byFilter},
+        {"pipe owner", byFilter},
+        {"priority of test", byFilter},
+        {"read test memory", byFilter},
         {"allocate 4 GiB", QStringLiteral("refused %1").arg(ENOMEM)},
         {"leaked descriptor", QStringLiteral("refused %1").arg(EBADF)},
     };
@@ -327,6 +378,7 @@ void ConfinementTest::endsByItsSignal() {
 void ConfinementTest::unconfinableNeverRuns_data() {
     QTest::addColumn<QString>("program");
     QTest::addColumn<QString>("film");
+    QTest::addColumn<bool>("dvd");  // under the DVD reader's policy, which reads folders
     const QString script = path(QStringLiteral("script"));
     QFile file(script);
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -334,26 +386,75 @@ void ConfinementTest::unconfinableNeverRuns_data() {
     file.close();
     QVERIFY(file.setPermissions(file.permissions() | QFile::ExeOwner));
     const QString relative = QFileInfo(standIn()).fileName();
-    QTest::newRow("relative program") << relative << m_film;
-    QTest::newRow("missing program") << path(QStringLiteral("no-such-program")) << m_film;
-    QTest::newRow("program no ELF") << script << m_film;
-    QTest::newRow("missing film") << standIn() << path(QStringLiteral("no-such-film"));
+    QTest::newRow("relative program") << relative << m_film << false;
+    QTest::newRow("missing program") << path(QStringLiteral("no-such-program")) << m_film << false;
+    QTest::newRow("program no ELF") << script << m_film << false;
+    QTest::newRow("missing film") << standIn() << path(QStringLiteral("no-such-film")) << false;
     // A rule for a folder would allow reading everything in it.
-    QTest::newRow("film a folder") << standIn() << m_dir.path();
-    QTest::newRow("NUL in film") << standIn() << m_film + QChar(0) + QStringLiteral("x");
+    QTest::newRow("film a folder") << standIn() << m_dir.path() << false;
+    QTest::newRow("NUL in film") << standIn() << m_film + QChar(0) + QStringLiteral("x") << false;
+    // A folder's rule would be placed where its link leads: VIDEO_TS → / gave all.
+    const QString link = path(QStringLiteral("VIDEO_TS"));
+    QVERIFY(QFile::link(QStringLiteral("/"), link));
+    QTest::newRow("DVD folder a link") << standIn() << link << true;
+    QTest::newRow("DVD folder behind a link") << standIn() << link + QStringLiteral("/tmp") << true;
+    QTest::newRow("DVD folder not plain")
+        << standIn() << path(QStringLiteral("dvd/../dvd")) << true;
+    // No device but an optical drive's own node: not a disk, not through a link.
+    for (const char* disk : {"/dev/vda", "/dev/sda", "/dev/nvme0n1", "/dev/loop0"}) {
+        if (!QFileInfo::exists(QString::fromLatin1(disk))) continue;
+        const QString image = path(QStringLiteral("disc.iso"));
+        QVERIFY(QFile::link(QString::fromLatin1(disk), image));
+        QTest::newRow("a disk's device") << standIn() << QString::fromLatin1(disk) << true;
+        QTest::newRow("an image that is a link to a disk") << standIn() << image << true;
+        break;
+    }
+    if (QFileInfo::exists(QStringLiteral("/dev/sr0"))) {
+        const QString drive = path(QStringLiteral("drive.iso"));
+        QVERIFY(QFile::link(QStringLiteral("/dev/sr0"), drive));
+        QTest::newRow("a link to the drive") << standIn() << drive << true;
+    }
 }
 
 void ConfinementTest::unconfinableNeverRuns() {
     QFETCH(QString, program);
     QFETCH(QString, film);
+    QFETCH(bool, dvd);
     QProcess process;
-    QVERIFY(!confineReader(process, program, film, ffprobePolicy()));
+    QVERIFY(!confineReader(process, program, film, dvd ? dvdReaderPolicy() : ffprobePolicy()));
     // Started all the same, the process ends before any program runs.
     const Ran ran =
         finish(process, standIn(), {QStringLiteral("x32"), QStringLiteral("file:") + m_film});
     QCOMPARE(ran.output, QByteArray());
     QCOMPARE(ran.status, QProcess::NormalExit);
     QCOMPARE(ran.code, 125);
+}
+
+// The real DVD reader on every DVD the tests make, as the window gives it the
+// paths: confined, it answers exactly as unconfined, also where it answers nothing.
+void ConfinementTest::dvdReaderAnswersAsUnconfined_data() {
+    QTest::addColumn<QString>("dvd");
+    for (const char* dvd :
+         {"folder/VIDEO_TS", "folder", "dvd.iso", "scrambled/VIDEO_TS", "folder/AUDIO_TS"}) {
+        QTest::newRow(dvd) << QStringLiteral(MADE_DVDS "/") + QString::fromLatin1(dvd);
+    }
+}
+
+void ConfinementTest::dvdReaderAnswersAsUnconfined() {
+    QFETCH(QString, dvd);
+    const QString reader = QStringLiteral(DVD_READER);
+    QProcess plain;
+    plain.setStandardErrorFile(QProcess::nullDevice());
+    const Ran unconfined = finish(plain, reader, {dvd});
+    QProcess process;
+    process.setStandardErrorFile(QProcess::nullDevice());
+    QVERIFY(confineReader(process, reader, dvd, dvdReaderPolicy()));
+    const Ran confined = finish(process, reader, {dvd});
+    QCOMPARE(confined.status, QProcess::NormalExit);
+    QCOMPARE(confined.code, unconfined.code);
+    QCOMPARE(confined.output, unconfined.output);
+    if (!dvd.endsWith(QStringLiteral("AUDIO_TS")))
+        QVERIFY(confined.output.startsWith("mirandel-dvd"));
 }
 
 void ConfinementTest::ffprobeAnswersAsUnconfined_data() {
