@@ -159,6 +159,7 @@ inline constexpr LanguageText kMeanOf{"Mittel aus %1", "mean of %1"};
 // A DVD's tracks, on an encrypted disc.
 inline constexpr LanguageText kAudioUnread{"Audio nicht lesbar", "Audio could not be read"};
 inline constexpr LanguageText kNothingRead{"Nichts lesbar", "Nothing could be read"};
+inline constexpr LanguageText kTookTooLong{"Lesen dauerte zu lange", "Reading took too long"};
 
 // Why no film (ffprobe) or no DVD (the DVD reader) can be read here, said once
 // for each; %1 is the reason.

@@ -26,5 +26,15 @@ class ReaderConfinement;
     QProcess& process, const QString& program, const QString& path,
     const confinement::ReaderPolicy& policy, ReaderTrouble* trouble = nullptr);
 
+// The two halves of confineReader(). The first opens the program, its libraries
+// and `path`, which may hang on a share that stopped answering, so it may run on
+// any thread; the second sets the process up, on the process's thread (null
+// `confined`: it ends with exit status 125 if started all the same).
+[[nodiscard]] std::shared_ptr<confinement::ReaderConfinement> prepareReader(
+    const QString& program, const QString& path, const confinement::ReaderPolicy& policy,
+    ReaderTrouble* trouble = nullptr);
+void confineReader(QProcess& process,
+                   const std::shared_ptr<confinement::ReaderConfinement>& confined);
+
 // Whether confinement includes Landlock on this kernel (for tests and diagnostics).
 bool landlockAvailable();

@@ -27,6 +27,7 @@ struct FilmFacts {
     std::optional<std::vector<AudioGroup>> audio;  // exactly two groups when set; empty: leave
                                                    // the audio fields
     bool audioUnread = false;  // there are tracks, but what they are could not be read
+    bool tookTooLong = false;  // the reading ran out of time
 };
 
 // Digits beyond what any value here can use still count, but saturate.

@@ -88,7 +88,7 @@ private slots:
                                                << "-";
         QTest::newRow("runs past the limit") << "sleeps"
                                              << "film"
-                                             << "-";
+                                             << "- too long";
         QTest::newRow("answers without end") << "answers_without_end"
                                              << "film"
                                              << "-";
@@ -117,6 +117,7 @@ private slots:
                 QStringLiteral(" %1x%2").arg(facts.audio->at(0).count).arg(facts.audio->at(0).kbps);
         else if (facts.minutes)
             text += " -";
+        if (facts.tookTooLong) text += " too long";
         QCOMPARE(text, told);
         QTest::qWait(50);
         QCOMPARE(finished.size(), 1);
