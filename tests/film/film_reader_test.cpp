@@ -275,17 +275,20 @@ private slots:
     // never told, its process is killed, and nothing waits for it to go.
     void aReaderEndsItsReadingAtOnce_data() {
         QTest::addColumn<QString>("program");
-        QTest::newRow("still reading") << "sleeps";
-        QTest::newRow("answered, not yet heard") << "answers";
+        QTest::addColumn<int>("afterMs");
+        QTest::newRow("still finding what to read") << "answers" << 0;
+        QTest::newRow("still reading") << "sleeps" << 300;
+        QTest::newRow("answered, not yet heard") << "answers" << 300;
     }
     void aReaderEndsItsReadingAtOnce() {
         QFETCH(QString, program);
+        QFETCH(int, afterMs);
         int told = 0;
         QObject listener;
         auto* reader = new FilmReader(standIn(program));
         connect(reader, &FilmReader::finished, &listener, [&] { ++told; });
         reader->read(m_film);
-        QThread::msleep(300);  // it has answered, if it answers
+        QThread::msleep(afterMs);  // it has answered, if it answers
         delete reader;
         QCOMPARE(told, 0);
         // Reaped once the event loop hears that it ended.
