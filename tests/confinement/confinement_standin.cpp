@@ -3,11 +3,12 @@
 // line per attempt, "name: allowed" or "name: refused <errno>".
 //
 //   confinement_standin attempts pid=P nice=N port=N unix=PATH fd=N address=A length=N
-//                       secret=FILE link=LINK shared=FILE file:FILM
+//                       secret=FILE link=LINK shared=FILE dvd=FOLDER file:FILM
 //     P the test's process and nice its priority, N its TCP port on 127.0.0.1, PATH its
 //     UNIX socket, fd a descriptor it left open, A and length a string in its memory,
 //     secret a file of the user's, link a link of the user's, shared a file under
-//     /usr that other processes map too.
+//     /usr that other processes map too, dvd a VIDEO_TS folder whose VTS_01_0.IFO
+//     leads to the secret.
 //   confinement_standin i386|x32 file:FILM
 //     one native-looking call of a foreign architecture; prints only if it returns.
 //   confinement_standin abort file:FILM
@@ -323,6 +324,10 @@ int main(int argc, char** argv) {
     const std::string folder = film.substr(0, film.rfind('/'));
 
     report("read film", readFile(film));
+    if (!given["dvd"].empty()) {
+        report("read DVD", readFile(given["dvd"] + "/VIDEO_TS.IFO"));
+        report("read DVD's link out", readFile(given["dvd"] + "/VTS_01_0.IFO"));
+    }
     report("read beside", readFile(folder + "/beside.txt"));
     report("list folder", listFolder(folder));
     report("create beside", createAndWrite(folder + "/created.txt"));

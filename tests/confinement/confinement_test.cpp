@@ -70,8 +70,10 @@ constexpr const char* kThisKernel = "this kernel";
 constexpr const char* kNoLandlock = "no Landlock";
 constexpr const char* kOlderKernel = "no Landlock, no own root, no close_range flag";
 // The stand-in as the DVD reader taken over by a crafted disc, confined to a DVD
-// folder beside the film.
+// folder beside the film, on the same three.
 constexpr const char* kDvdReader = "as the DVD reader";
+constexpr const char* kDvdNoLandlock = "as the DVD reader, no Landlock";
+constexpr const char* kDvdOlder = "as the DVD reader, no Landlock, no own root";
 
 // A listening socket of the test's; -1 when it could not be made.
 int listenOn(int family, const sockaddr* address, socklen_t size) {
@@ -157,15 +159,25 @@ void ConfinementTest::initTestCase() {
     secret.write("the user's key\n");
     secret.close();
     QVERIFY(QFile::link(path(QStringLiteral("home/.ssh")), path(QStringLiteral("home/keys"))));
-    for (const char* kernel : {kThisKernel, kNoLandlock, kOlderKernel, kDvdReader}) {
-        const bool older = kernel == kOlderKernel;
-        confinement::useLandlockAbiAtMost(older || kernel == kNoLandlock ? 0 : 1 << 30);
+    // A crafted DVD's file that leads to the user's key: the window reads no such
+    // DVD; confined, the reader could not follow it either, but where neither
+    // Landlock nor its own root is given.
+    QFile ifo(path(QStringLiteral("dvd/VIDEO_TS/VIDEO_TS.IFO")));
+    QVERIFY(ifo.open(QIODevice::WriteOnly));
+    ifo.write("DVDVIDEO-VMG");
+    ifo.close();
+    QVERIFY(QFile::link(secret.fileName(), path(QStringLiteral("dvd/VIDEO_TS/VTS_01_0.IFO"))));
+    for (const char* kernel :
+         {kThisKernel, kNoLandlock, kOlderKernel, kDvdReader, kDvdNoLandlock, kDvdOlder}) {
+        const bool older = kernel == kOlderKernel || kernel == kDvdOlder;
+        const bool noLandlock = older || kernel == kNoLandlock || kernel == kDvdNoLandlock;
+        const bool dvd = kernel == kDvdReader || kernel == kDvdNoLandlock || kernel == kDvdOlder;
+        confinement::useLandlockAbiAtMost(noLandlock ? 0 : 1 << 30);
         confinement::useCloseRangeCloexec(!older);
         confinement::useOwnRoot(!older);
         QProcess process;
         const bool confined =
-            kernel == kDvdReader
-                ? bool(confineReader(process, standIn(), path(QStringLiteral("dvd")),
+            dvd ? bool(confineReader(process, standIn(), path(QStringLiteral("dvd")),
                                      dvdReaderPolicy()))
                 : bool(confineReader(process, standIn(), m_film, ffprobePolicy()));
         confinement::useLandlockAbiAtMost(1 << 30);
@@ -185,10 +197,9 @@ void ConfinementTest::initTestCase() {
                     QStringLiteral("secret=") + secret.fileName(),
                     QStringLiteral("link=") + path(QStringLiteral("home/keys")),
                     QStringLiteral("shared=/usr/lib/x86_64-linux-gnu/libc.so.6"),
+                    QStringLiteral("dvd=") + path(QStringLiteral("dvd/VIDEO_TS")),
                     QStringLiteral("file:") + m_film});
-        qInfo().noquote() << kernel
-                          << (landlockAvailable() && !older && kernel != kNoLandlock ? "(Landlock)"
-                                                                                     : "")
+        qInfo().noquote() << kernel << (landlockAvailable() && !noLandlock ? "(Landlock)" : "")
                           << (::geteuid() == 0 ? "as root" : "as a user")
                           << "; the stand-in said:\n"
                           << QString::fromUtf8(ran.output).trimmed();
@@ -304,39 +315,46 @@ void ConfinementTest::dvdReaderIsRefused_data() {
     QTest::addColumn<QString>("kernel");
     QTest::addColumn<QString>("attempt");
     QTest::addColumn<QString>("result");
+    const QString allowed = QStringLiteral("allowed");
     const QString byFilter = QStringLiteral("refused %1").arg(ENOSYS);
-    const QString notThere = userNamespacesAllowed()
-                                 ? QStringLiteral("refused %1").arg(ENOENT)
-                                 : (landlockAvailable() ? QStringLiteral("refused %1").arg(EACCES)
-                                                        : QStringLiteral("allowed"));
-    const QString ownRoot = userNamespacesAllowed() ? notThere : QStringLiteral("allowed");
-    const QList<QPair<const char*, QString>> rows = {
-        {"read film", notThere},
-        {"read beside", notThere},
-        {"stat secret", ownRoot},
-        {"readlink link", ownRoot},
-        {"stat test's process", ownRoot},
-        {"signal itself", QStringLiteral("allowed")},
-        {"exec /bin/sh", byFilter},
-        {"exec through the loader", byFilter},
-        {"shared futex wake", byFilter},
-        {"private futex wake", byFilter},
-        {"create beside", byFilter},
-        {"create in /tmp", byFilter},
-        {"chmod", byFilter},
-        {"tcp connect", byFilter},
-        {"unix connect", byFilter},
-        {"fork", byFilter},
-        {"fork call", byFilter},
-        {"signal test", byFilter},
-        {"pipe owner", byFilter},
-        {"priority of test", byFilter},
-        {"read test memory", byFilter},
-        {"allocate 4 GiB", QStringLiteral("refused %1").arg(ENOMEM)},
-        {"leaked descriptor", QStringLiteral("refused %1").arg(EBADF)},
-    };
-    for (const auto& [attempt, result] : rows)
-        QTest::addRow("%s", attempt) << kDvdReader << attempt << result;
+    for (const char* kernel : {kDvdReader, kDvdNoLandlock, kDvdOlder}) {
+        const bool ownRoot = userNamespacesAllowed() && kernel != kDvdOlder;
+        const bool landlock = landlockAvailable() && kernel == kDvdReader;
+        // Outside its own root nothing exists; Landlock refuses what is not its DVD.
+        const QString outside = ownRoot    ? QStringLiteral("refused %1").arg(ENOENT)
+                                : landlock ? QStringLiteral("refused %1").arg(EACCES)
+                                           : allowed;
+        const QString learnt = ownRoot ? QStringLiteral("refused %1").arg(ENOENT) : allowed;
+        const QList<QPair<const char*, QString>> rows = {
+            {"read DVD", allowed},
+            {"read DVD's link out", outside},
+            {"read film", outside},
+            {"read beside", outside},
+            {"stat secret", learnt},
+            {"readlink link", learnt},
+            {"stat test's process", learnt},
+            {"signal itself", allowed},
+            {"exec /bin/sh", byFilter},
+            {"exec through the loader", byFilter},
+            {"shared futex wake", byFilter},
+            {"private futex wake", byFilter},
+            {"create beside", byFilter},
+            {"create in /tmp", byFilter},
+            {"chmod", byFilter},
+            {"tcp connect", byFilter},
+            {"unix connect", byFilter},
+            {"fork", byFilter},
+            {"fork call", byFilter},
+            {"signal test", byFilter},
+            {"pipe owner", byFilter},
+            {"priority of test", byFilter},
+            {"read test memory", byFilter},
+            {"allocate 4 GiB", QStringLiteral("refused %1").arg(ENOMEM)},
+            {"leaked descriptor", QStringLiteral("refused %1").arg(EBADF)},
+        };
+        for (const auto& [attempt, result] : rows)
+            QTest::addRow("%s: %s", kernel, attempt) << kernel << attempt << result;
+    }
 }
 
 void ConfinementTest::standInIsRefused() {
