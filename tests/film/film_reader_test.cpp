@@ -316,6 +316,11 @@ private slots:
         QTest::newRow("ffprobe fails to start") << "not executable"
                                                 << "real"
                                                 << "film" << ffprobe << int(ReaderTrouble::None);
+        // It ran, and failed with the status a refusing child ends with: only a failed reading.
+        QTest::newRow("ffprobe ends with 125 itself")
+            << "fails_as_refused"
+            << "real"
+            << "film" << ffprobe << int(ReaderTrouble::None);
         QTest::newRow("no ffprobe") << ""
                                     << "real"
                                     << "film" << ffprobe << int(ReaderTrouble::Missing);
@@ -346,6 +351,7 @@ private slots:
                 QFile::copy(standIn("answers"), path);
                 QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
             }
+            if (kind == "fails_as_refused") return standIn(kind);
             return kind == "real" ? real : kind.isEmpty() ? QString() : path;
         };
         FilmReader filmReader(program(ffprobe, FilmReader::findFfprobe()));
