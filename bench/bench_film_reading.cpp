@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "call_table.h"
+#include "child_confinement.h"
 #include "ffprobe_call.h"
 #include "ffprobe_confinement.h"
 #include "process_confinement.h"
@@ -44,15 +45,21 @@ double childCpuMs() {
     return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
+// How a run is made: unconfined, confined in the system's root (where the kernel
+// gives no user namespace), or confined as the program confines it here.
+enum How { Unconfined, SystemRoot, Confined };
+
 // One whole run, waited for as the reader waits; false when it failed.
-bool run(const Program& program, const QString& film, bool confined, Cost& cost) {
+bool run(const Program& program, const QString& film, How how, Cost& cost) {
     const double cpuBefore = childCpuMs();
     QElapsedTimer timer;
     timer.start();
     QProcess process;
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
-    if (confined && !confineReader(process, program.path, film, ffprobePolicy())) return false;
+    confinement::useOwnRoot(how != SystemRoot);
+    if (how != Unconfined && !confineReader(process, program.path, film, ffprobePolicy()))
+        return false;
     process.start(program.path, program.arguments, QIODevice::ReadOnly);
     const bool ran = process.waitForFinished(10000) &&
                      process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
@@ -71,10 +78,12 @@ double fastest(const std::vector<double>& values) {
     return *std::min_element(values.begin(), values.end());
 }
 
-bool comparePairs(const char* title, const Program& program, const QString& film, int pairs) {
+// Pairs of runs made `hows[0]` and `hows[1]`, in alternating order.
+bool comparePairs(const char* title, const Program& program, const QString& film, int pairs,
+                  const How (&hows)[2] = {Unconfined, Confined}) {
     std::vector<double> wall[2], cpu[2], addedWall, addedCpu;
     Cost warm;
-    if (!run(program, film, false, warm) || !run(program, film, true, warm)) {
+    if (!run(program, film, hows[0], warm) || !run(program, film, hows[1], warm)) {
         std::fprintf(stderr, "bench_film_reading: %s failed\n", title);
         return false;
     }
@@ -82,7 +91,7 @@ bool comparePairs(const char* title, const Program& program, const QString& film
         Cost cost[2];
         for (int turn = 0; turn < 2; ++turn) {
             const int confined = pair % 2 ? 1 - turn : turn;
-            if (!run(program, film, confined == 1, cost[confined])) {
+            if (!run(program, film, hows[confined], cost[confined])) {
                 std::fprintf(stderr, "bench_film_reading: %s failed\n", title);
                 return false;
             }
@@ -96,10 +105,10 @@ bool comparePairs(const char* title, const Program& program, const QString& film
     }
     std::printf("%s, %d pairs:\n", title, pairs);
     std::printf("  %-12s %9s %9s %9s\n", "", "median", "fastest", "CPU");
-    const char* names[2] = {"unconfined", "confined"};
+    const char* names[] = {"unconfined", "system root", "confined"};
     for (int confined = 0; confined < 2; ++confined) {
-        std::printf("  %-12s %6.1f ms %6.1f ms %6.1f ms\n", names[confined], median(wall[confined]),
-                    fastest(wall[confined]), median(cpu[confined]));
+        std::printf("  %-12s %6.1f ms %6.1f ms %6.1f ms\n", names[hows[confined]],
+                    median(wall[confined]), fastest(wall[confined]), median(cpu[confined]));
     }
     std::printf("  added: %+.2f ms of wall time, %+.2f ms of CPU time (medians of the pairs)\n",
                 median(addedWall), median(addedCpu));
@@ -152,7 +161,9 @@ int main(int argc, char** argv) {
     }
 
     if (!comparePairs("ffprobe reading a 20-second Matroska film", ffprobe, film, pairs) ||
-        !comparePairs("true, the start alone", truth, film, pairs)) {
+        !comparePairs("true, the start alone", truth, film, pairs) ||
+        !comparePairs("ffprobe, its own root beside the system's", ffprobe, film, pairs,
+                      {SystemRoot, Confined})) {
         return 1;
     }
     const double compile =

@@ -26,17 +26,6 @@ void typeInto(QLineEdit* field, const QString& text) {
     field->insert(text);
 }
 
-// A name may hold line breaks and other characters that are not shown.
-QString shownName(const QString& path) {
-    QString name;
-    for (const uint c : QFileInfo(path).fileName().toUcs4()) {
-        const char32_t shown =
-            QChar::isPrint(char32_t(c)) ? char32_t(c) : char32_t(QChar::ReplacementCharacter);
-        name += QString::fromUcs4(&shown, 1);
-    }
-    return name;
-}
-
 }  // namespace
 
 FilmReading::FilmReading(QWidget* window, const Ui::TForm1& form)
@@ -123,6 +112,6 @@ void FilmReading::report(const QString& path, const QStringList& words) {
         const QWidget* box = field->parentWidget();
         fields << QRect(box->mapToGlobal(QPoint(0, 0)), box->size());
     }
-    m_report->showAt(at, shownName(path) + u'\n' + words.join(QLatin1Char('\n')), fields,
+    m_report->showAt(at, shownFileName(path) + u'\n' + words.join(QLatin1Char('\n')), fields,
                      kReportShownMs);
 }

@@ -1,9 +1,9 @@
 #include "formaccessibility.h"
 
 #include <QComboBox>
-#include <QFileInfo>
 #include <QLineEdit>
 
+#include "formtexts.h"
 #include "keyed_picture.h"
 #include "skin_accessibility.h"
 #include "skin_label.h"
@@ -100,5 +100,5 @@ void FormAccessibility::announceResults() {
 
 // The film's name, then what it filled in.
 void FormAccessibility::announceFilm(const QString& path, const QStringList& words) {
-    m_announcer->announce(QFileInfo(path).fileName(), words.join(QLatin1String(", ")));
+    m_announcer->announce(shownFileName(path), words.join(QLatin1String(", ")));
 }

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -159,6 +160,7 @@ QStringList filmReadWords(const Ui::TForm1& f, const FilmFacts& facts) {
         filled << group(texts::kFirstGroup, f.ed_Anz1, f.comb_bps1, facts.audio->at(0))
                << group(texts::kSecondGroup, f.ed_Anz2, f.comb_bps2, facts.audio->at(1));
     }
+    if (facts.tookTooLong) filled << texts::kTookTooLong.in(set);
     // A film that could not be read says nothing about fitting.
     if (filled.isEmpty()) return {texts::kNothingRead.in(set)};
     if (const std::optional<QString> fit = fitWords(f, facts, set)) filled << *fit;
@@ -170,6 +172,20 @@ QString unreadableHereWords(Reader reader, ReaderTrouble trouble, const QStringL
     const LanguageText& unreadable =
         reader == Reader::DvdReader ? texts::kDvdsUnreadableHere : texts::kUnreadableHere;
     return unreadable.in(set).arg(whyUnreadable(reader, trouble, lookedIn, set));
+}
+
+QString shownFileName(const QString& path) {
+    QString name;
+    for (const char32_t c : QFileInfo(path).fileName().toUcs4()) {
+        // The line and paragraph separators count as printable; the
+        // bidirectional controls are formats, which are not.
+        const bool breaks = QChar::category(c) == QChar::Separator_Line ||
+                            QChar::category(c) == QChar::Separator_Paragraph;
+        const char32_t shown =
+            QChar::isPrint(c) && !breaks ? c : char32_t(QChar::ReplacementCharacter);
+        name += QString::fromUcs4(&shown, 1);
+    }
+    return name;
 }
 
 FilmDialogTexts filmDialogTexts() {

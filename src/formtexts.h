@@ -34,6 +34,11 @@ QStringList filmReadWords(const Ui::TForm1& form, const FilmFacts& facts);
 // where the DVD reader was looked for, should it be missing.
 QString unreadableHereWords(Reader reader, ReaderTrouble trouble, const QStringList& lookedIn);
 
+// A dropped file's name as the hint shows it and a screen reader hears it: each
+// character that is not shown, or that would break or reorder the line (line
+// breaks, U+2028, U+2029, the bidirectional controls), as a visible stand-in.
+QString shownFileName(const QString& path);
+
 // The title and the file filter of the dialog that opens a film, in the language
 // in force (German while none is).
 struct FilmDialogTexts {

@@ -159,6 +159,7 @@ inline constexpr LanguageText kMeanOf{"Mittel aus %1", "mean of %1"};
 // A DVD's tracks, on an encrypted disc.
 inline constexpr LanguageText kAudioUnread{"Audio nicht lesbar", "Audio could not be read"};
 inline constexpr LanguageText kNothingRead{"Nichts lesbar", "Nothing could be read"};
+inline constexpr LanguageText kTookTooLong{"Lesen dauerte zu lange", "Reading took too long"};
 // Whether what was read fits on the disc chosen: %1 its size in MB, %2 the disc,
 // %3 the MB free or too much, %4 the kbps of video to take off.
 inline constexpr LanguageText kFitsOn{"Größe %1 MB: passt auf %2, %3 MB frei",

@@ -8,12 +8,16 @@
 #include <linux/securebits.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "call_table.h"
@@ -47,6 +51,7 @@ constexpr std::array<Limit, 6> kLimits{{
 
 // What the tests make of the kernel.
 bool closeRangeCloexecRefused = false;
+bool ownRootRefused = false;
 
 // The child may share the parent's memory, so not even errno may be written:
 // system calls without the C library. All five arguments are always set, as
@@ -120,10 +125,165 @@ bool closeOnExec(bool closeRange) noexcept {
     return true;
 }
 
+bool writeText(const char* path, const char* text) noexcept {
+    const long fd = rawCall(__NR_openat, AT_FDCWD, long(path), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    long length = 0;
+    while (text[length]) ++length;
+    const bool written = rawCall(__NR_write, fd, long(text), length) == length;
+    rawCall(__NR_close, fd);
+    return written;
+}
+
+// The user keeps its own ids in its namespace, which it needs to make the folders
+// of its root; no other id exists there.
+bool mapOwnIds(const ChildConfinement& c) noexcept {
+    return writeText("/proc/self/setgroups", "deny") && writeText("/proc/self/uid_map", c.uidMap) &&
+           writeText("/proc/self/gid_map", c.gidMap);
+}
+
+// "/proc/self/fd/N" for descriptor `fd`, in `text`.
+void descriptorPath(long fd, char (&text)[32]) noexcept {
+    constexpr char kFolder[] = "/proc/self/fd/";
+    char* at = text;
+    for (const char c : kFolder) {
+        if (c) *at++ = c;
+    }
+    char digits[20];
+    int count = 0;
+    do {
+        digits[count++] = char('0' + fd % 10);
+        fd /= 10;
+    } while (fd > 0);
+    while (count > 0) *at++ = digits[--count];
+    *at = '\0';
+}
+
+bool sameFile(long a, long b) noexcept {
+    struct stat first;
+    struct stat second;
+    return rawCall(__NR_fstat, a, long(&first)) == 0 &&
+           rawCall(__NR_fstat, b, long(&second)) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+bool buildRoot(const ChildConfinement& c) noexcept {
+    if (rawCall(__NR_mount, 0, long("/"), 0, MS_REC | MS_PRIVATE, 0) != 0) return false;
+    // A mount is bound from this namespace's own copy: each source opened here, by
+    // its path, before the new root covers any of them, and held to be the very
+    // file the parent checked.
+    long sources[kMostBinds];
+    unsigned binds = 0;
+    for (unsigned i = 0; i < c.rootSteps; ++i) {
+        const RootStep& step = c.root[i];
+        if (step.kind != RootStep::Bind) continue;
+        if (binds == kMostBinds) return false;
+        const long fd = rawCall(__NR_openat, AT_FDCWD, long(step.from), O_PATH | O_CLOEXEC);
+        if (fd < 0) return false;
+        sources[binds++] = fd;
+        if (!sameFile(fd, step.fd)) return false;
+    }
+    if (rawCall(__NR_mount, long("tmpfs"), long(kRootBuiltIn), long("tmpfs"), MS_NOSUID | MS_NODEV,
+                long("mode=0755,size=64k")) != 0) {
+        return false;
+    }
+    binds = 0;
+    for (unsigned i = 0; i < c.rootSteps; ++i) {
+        const RootStep& step = c.root[i];
+        long result = -1;
+        char source[32];
+        switch (step.kind) {
+            case RootStep::Folder:
+                result = rawCall(__NR_mkdirat, AT_FDCWD, long(step.path), 0755);
+                break;
+            case RootStep::File:
+                result = rawCall(__NR_openat, AT_FDCWD, long(step.path),
+                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+                if (result >= 0) result = rawCall(__NR_close, result);
+                break;
+            case RootStep::Link:
+                result = rawCall(__NR_symlinkat, long(step.from), AT_FDCWD, long(step.path));
+                break;
+            case RootStep::Bind:
+                descriptorPath(sources[binds++], source);
+                result = rawCall(__NR_mount, long(source), long(step.path), 0, MS_BIND | MS_REC, 0);
+                break;
+        }
+        if (result < 0) return false;
+    }
+    return rawCall(__NR_chdir, long(kRootBuiltIn)) == 0 &&
+           rawCall(__NR_pivot_root, long("."), long(".")) == 0;
+}
+
+enum class Root { System, Own, Broken };
+
+// The root it reads in: one of its own, which holds only what it reads, the
+// system's programs and libraries, so that it cannot even learn what else
+// exists (stat, access, statfs and readlink are outside Landlock's reach); else
+// the system's, where the kernel gives no mount namespace. Broken: half moved.
+Root enterOwnRoot(const ChildConfinement& c) noexcept {
+    if (!mapOwnIds(c)) return Root::System;
+    if (!buildRoot(c)) {
+        // Nothing of it may stay over the folder it was built in.
+        rawCall(__NR_chdir, long("/"));
+        rawCall(__NR_umount2, long(kRootBuiltIn), MNT_DETACH);
+        return Root::System;
+    }
+    // The system's root, now stacked on the new one, goes; the new one is read-only.
+    if (rawCall(__NR_umount2, long("."), MNT_DETACH) != 0 || rawCall(__NR_chdir, long("/")) != 0 ||
+        rawCall(__NR_mount, 0, long("/"), 0,
+                MS_REMOUNT | MS_BIND | MS_RDONLY | MS_NOSUID | MS_NODEV, 0) != 0) {
+        return Root::Broken;
+    }
+    return Root::Own;
+}
+
 // A new user namespace, where the kernel allows one, so that the task limit
-// counts this reader's tasks alone; and its capabilities there dropped with the
-// rest.
-bool ownUserNamespace() noexcept { return rawCall(__NR_unshare, CLONE_NEWUSER) == 0; }
+// counts this reader's tasks alone, with a mount namespace for its own root where
+// one was planned; and its capabilities there dropped with the rest.
+bool ownNamespaces(const ChildConfinement& c, Root& root) noexcept {
+    root = Root::System;
+    if (c.root && rawCall(__NR_unshare, CLONE_NEWUSER | CLONE_NEWNS) == 0) {
+        root = enterOwnRoot(c);
+        return true;
+    }
+    return rawCall(__NR_unshare, CLONE_NEWUSER) == 0;
+}
+
+// The program may start itself, and nothing after: every execve and execveat
+// waits for the parent, which lets the first go on and then closes its end, so
+// that every later one fails with ENOSYS, also the dynamic loader started on
+// another program. Without the kernel's user notification (before Linux 5.0) it
+// goes on without. False where the listener could not be handed over.
+bool handOverExec(int hand) noexcept {
+    sock_filter execs[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_execve, 2, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_execveat, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_USER_NOTIF),
+    };
+    const sock_fprog program{sizeof execs / sizeof execs[0], execs};
+    const long listener = rawCall(__NR_seccomp, SECCOMP_SET_MODE_FILTER,
+                                  SECCOMP_FILTER_FLAG_NEW_LISTENER, long(&program));
+    if (listener < 0) return true;
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    char byte = 'x';
+    iovec part{&byte, 1};
+    msghdr message{};
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    cmsghdr* header = CMSG_FIRSTHDR(&message);
+    header->cmsg_level = SOL_SOCKET;
+    header->cmsg_type = SCM_RIGHTS;
+    header->cmsg_len = CMSG_LEN(sizeof(int));
+    *reinterpret_cast<int*>(CMSG_DATA(header)) = int(listener);
+    const bool handed = rawCall(__NR_sendmsg, hand, long(&message), MSG_NOSIGNAL) == 1;
+    rawCall(__NR_close, listener);
+    return handed;
+}
 
 // Every capability, in every set, and root's way back to them locked off: the
 // bounding set and the securebits need CAP_SETPCAP, which only root or the
@@ -165,9 +325,15 @@ ChildConfinement childConfinement(int ruleset, const std::vector<sock_filter>& f
 
 void useCloseRangeCloexec(bool use) { closeRangeCloexecRefused = !use; }
 
+void useOwnRoot(bool use) { ownRootRefused = !use; }
+
+bool ownRootWanted() { return !ownRootRefused; }
+
 bool confineChild(const ChildConfinement& confinement) noexcept {
     if (!closeOnExec(confinement.closeRange)) return false;
-    const bool ownNamespace = ownUserNamespace();
+    Root root = Root::System;
+    const bool ownNamespace = ownNamespaces(confinement, root);
+    if (root == Root::Broken) return false;
     for (const Limit& limit : kLimits) {
         // Only a count of this reader's own tasks may be held so low.
         if (limit.resource == RLIMIT_NPROC && !ownNamespace) continue;
@@ -188,6 +354,7 @@ bool confineChild(const ChildConfinement& confinement) noexcept {
         rawCall(__NR_landlock_restrict_self, confinement.ruleset, 0) != 0) {
         return false;
     }
+    if (confinement.execHand >= 0 && !handOverExec(confinement.execHand)) return false;
     // The filter's own pid put in, in a copy on this stack: the parent's is shared.
     if (confinement.filterLength > kMostInstructions) return false;
     sock_filter program[kMostInstructions];
@@ -203,7 +370,8 @@ bool confineChild(const ChildConfinement& confinement) noexcept {
     return rawCall(__NR_prctl, PR_SET_SECCOMP, SECCOMP_MODE_FILTER, long(&loaded)) == 0;
 }
 
-void refuseInChild() noexcept {
+void refuseInChild(int refusal) noexcept {
+    if (refusal >= 0) rawCall(__NR_write, refusal, long("!"), 1);
     for (;;) rawCall(__NR_exit_group, kRefusedStatus);
 }
 

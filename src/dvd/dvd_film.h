@@ -3,15 +3,19 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 #include <string_view>
 
 #include "film_facts.h"
 
-// The absolute path to give the DVD reader for a dropped or opened path: a
-// VIDEO_TS folder, the folder holding one (a mounted disc's too), an image
-// (*.iso), a VIDEO_TS.IFO (its folder) or a block device; empty for anything
-// else, which is read as a film.
-QString dvdToRead(const QString& path);
+// The path to give the DVD reader for a dropped or opened path, where it really
+// is (no link in it): a VIDEO_TS folder, the folder holding one (a mounted disc's
+// too), an image (*.iso), a VIDEO_TS.IFO (its folder) or a block device named
+// itself, not through a link. Empty where it is a DVD not to be read at all: a
+// VIDEO_TS or a file in it that is a link leading out of the folder it lies in,
+// which would widen what the reader may read. Nothing for anything else, which
+// is read as a film. Touches the file system: never on the window's thread.
+std::optional<QString> dvdToRead(const QString& path);
 
 // The facts of the reader's answer, as a film's are made: the running time in
 // whole minutes rounded up, the tracks in the two groups. Where a track's rate

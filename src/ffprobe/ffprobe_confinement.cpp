@@ -1,6 +1,7 @@
 #include "ffprobe_confinement.h"
 
 #include <fcntl.h>
+#include <linux/futex.h>
 #include <sched.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
@@ -45,10 +46,11 @@ const CallTable& ffprobeCalls() {
           with(__NR_prctl, 0, PR_CAPBSET_READ),
           {__NR_prlimit64, {{0, kAll, 0}, {2, kAll, 0}}},
           {__NR_prlimit64, {{0, kAll, kOwnPid}, {2, kAll, 0}}}}},
-        {"threads: the C library's threads (clone3 falls back to clone), their locks and the "
-         "processors it may run on, its own",
+        {"threads: the C library's threads (clone3 falls back to clone), their locks (private "
+         "futexes only: a shared one on a file's page reaches every process that maps it) and "
+         "the processors it may run on, its own",
          {{__NR_clone, {{0, CLONE_THREAD, CLONE_THREAD}}},
-          any(__NR_futex),
+          {__NR_futex, {{1, FUTEX_PRIVATE_FLAG, FUTEX_PRIVATE_FLAG}}},
           any(__NR_sched_yield),
           with(__NR_sched_getaffinity, 0, 0),
           onSelf(__NR_sched_getaffinity, 0)}},

@@ -36,6 +36,7 @@ struct FilmFacts {
     // For whether it fits on the disc: its size, and its running time in seconds.
     std::optional<Footprint> footprint;
     std::optional<double> seconds;
+    bool tookTooLong = false;  // the reading ran out of time
 };
 
 // Digits beyond what any value here can use still count, but saturate.

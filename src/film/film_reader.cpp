@@ -7,7 +7,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
+#include <mutex>
 #include <set>
+#include <thread>
 #include <utility>
 
 #include "dvd_confinement.h"
@@ -15,6 +17,7 @@
 #include "ffprobe_call.h"
 #include "ffprobe_confinement.h"
 #include "process_confinement.h"
+#include "reader_confinement.h"
 
 namespace {
 
@@ -62,14 +65,58 @@ void discard(QProcess* process) {
 
 }  // namespace
 
+struct FilmReader::Run {
+    QString program;
+    bool dvd = false;
+    std::string file;  // its real path; empty: nothing to read
+    std::shared_ptr<confinement::ReaderConfinement> confined;  // null: it cannot run
+    ReaderTrouble trouble = ReaderTrouble::None;
+};
+
+// The way back from a thread that prepares a run: the reader, null once it is gone.
+struct FilmReader::Handoff {
+    std::mutex mutex;
+    FilmReader* reader = nullptr;
+};
+
+namespace {
+
+// The first run for a dropped path: which reader, the file where it really is,
+// and the confinement for it. Touches the file system.
+FilmReader::Run firstRun(const QString& path, const QString& ffprobe, const QString& dvdReader) {
+    FilmReader::Run run;
+    // A DVD is never read as a film, not even by an ffprobe that could.
+    const std::optional<QString> dvd = dvdToRead(path);
+    run.dvd = dvd.has_value();
+    run.program = run.dvd ? dvdReader : ffprobe;
+    const QFileInfo film(path);
+    const QString file = run.dvd ? *dvd : film.isFile() ? film.canonicalFilePath() : QString();
+    if (run.program.isEmpty() && (run.dvd || !file.isEmpty())) {
+        run.trouble = ReaderTrouble::Missing;
+        return run;
+    }
+    if (file.isEmpty()) return run;
+    run.file = QFile::encodeName(file).toStdString();
+    run.confined = prepareReader(run.program, file, run.dvd ? dvdReaderPolicy() : ffprobePolicy(),
+                                 &run.trouble);
+    return run;
+}
+
+}  // namespace
+
 FilmReader::FilmReader(QString ffprobe, int limitMs, QObject* parent)
-    : QObject(parent), m_ffprobe(std::move(ffprobe)) {
+    : QObject(parent), m_ffprobe(std::move(ffprobe)), m_handoff(std::make_shared<Handoff>()) {
+    m_handoff->reader = this;
     m_limit.setSingleShot(true);
     m_limit.setInterval(limitMs);
-    connect(&m_limit, &QTimer::timeout, this, &FilmReader::giveUp);
+    connect(&m_limit, &QTimer::timeout, this, [this] { giveUp(true); });
 }
 
 FilmReader::~FilmReader() {
+    {
+        const std::lock_guard<std::mutex> lock(m_handoff->mutex);
+        m_handoff->reader = nullptr;
+    }
     if (m_process) discard(std::exchange(m_process, nullptr));
 }
 
@@ -96,44 +143,57 @@ QStringList FilmReader::dvdReaderFolders() {
 
 void FilmReader::read(const QString& path) {
     if (m_process) discard(std::exchange(m_process, nullptr));
-    m_limit.stop();
     m_path = path;
     m_measuring.reset();
     m_trouble = ReaderTrouble::None;
-    // A DVD is never read as a film, not even by an ffprobe that could.
-    const QString dvd = dvdToRead(path);
-    m_dvd = !dvd.isEmpty();
-    if (m_dvd) {
-        if (m_dvdReader.isEmpty()) {
-            cannotRead(path, ReaderTrouble::Missing);
-            return;
-        }
-        m_file = QFile::encodeName(dvd).toStdString();
-        start(m_dvdReader, {m_file});
-        m_limit.start();
-        return;
-    }
-    const QFileInfo file(path);
-    if (!file.isFile() || m_ffprobe.isEmpty()) {
-        cannotRead(path, file.isFile() ? ReaderTrouble::Missing : ReaderTrouble::None);
-        return;
-    }
-    m_file = QFile::encodeName(file.absoluteFilePath()).toStdString();
-    start(m_ffprobe, ffprobeArguments(m_file));
+    m_reading = true;
     m_limit.start();
-}
-
-// Nothing read, and why the reader could not run where it cannot; reported
-// once control is back in the event loop, as a reading would be.
-void FilmReader::cannotRead(const QString& path, ReaderTrouble trouble) {
-    m_trouble = trouble;
-    QTimer::singleShot(0, this, [this, path] {
-        if (m_path == path && !m_process) emit finished(path, {});
+    prepare([path, ffprobe = m_ffprobe, dvdReader = m_dvdReader] {
+        return firstRun(path, ffprobe, dvdReader);
     });
 }
 
+// Runs `work` on a thread of its own, not a pool's: one stuck on a share that
+// stopped answering must not hold up the program's end, which ends it. Its run
+// comes back through the event loop, unless the reader is gone or reads
+// something else by then.
+void FilmReader::prepare(std::function<Run()> work) {
+    const quint64 generation = ++m_generation;
+    std::thread([handoff = m_handoff, generation, work = std::move(work)] {
+        const Run run = work();
+        const std::lock_guard<std::mutex> lock(handoff->mutex);
+        if (!handoff->reader) return;
+        QMetaObject::invokeMethod(
+            handoff->reader,
+            [reader = handoff->reader, generation, run] { reader->begin(generation, run); },
+            Qt::QueuedConnection);
+    }).detach();
+}
+
+void FilmReader::begin(quint64 generation, const Run& run) {
+    if (generation != m_generation || !m_reading) return;
+    if (!m_measuring) {
+        m_dvd = run.dvd;
+        m_file = run.file;
+    }
+    m_trouble = run.trouble;
+    if (!run.confined) {
+        giveUp();
+        return;
+    }
+    if (m_dvd) {
+        start(run.program, {m_file}, run.confined);
+    } else if (m_measuring) {
+        start(run.program, ffprobePacketArguments(m_file, packetIntervals(m_measuring->seconds)),
+              run.confined);
+    } else {
+        start(run.program, ffprobeArguments(m_file), run.confined);
+    }
+}
+
 // One run of ffprobe or of the DVD reader; the time limit covers all the runs of a reading.
-void FilmReader::start(const QString& program, const std::vector<std::string>& arguments) {
+void FilmReader::start(const QString& program, const std::vector<std::string>& arguments,
+                       const std::shared_ptr<confinement::ReaderConfinement>& confined) {
     m_answer.clear();
     m_packets = {};
     m_process = new QProcess(this);
@@ -147,28 +207,23 @@ void FilmReader::start(const QString& program, const std::vector<std::string>& a
             answered();
             return;
         }
-        // The child could not confine itself; the program never ran.
-        if (status == QProcess::NormalExit && code == confinement::kRefusedStatus)
-            m_trouble = ReaderTrouble::Refused;
+        // The child could not confine itself, and said so: the program never ran.
+        // A reader's own 125 is only a failed reading.
+        if (m_confined && m_confined->childRefused()) m_trouble = ReaderTrouble::Refused;
         giveUp();
     });
     // Reported once control is back in the event loop, as every outcome is: Qt
     // may say so inside start().
-    const auto giveUpLater = [this, process = m_process] {
-        QTimer::singleShot(0, this, [this, process] {
-            if (m_process == process) giveUp();
-        });
-    };
-    connect(m_process, &QProcess::errorOccurred, this, [giveUpLater](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart) giveUpLater();
-    });
+    connect(m_process, &QProcess::errorOccurred, this,
+            [this, process = m_process](QProcess::ProcessError error) {
+                if (error != QProcess::FailedToStart) return;
+                QTimer::singleShot(0, this, [this, process] {
+                    if (m_process == process) giveUp();
+                });
+            });
     // A film or a DVD is read confined, or not at all.
-    const QString file = QFile::decodeName(QByteArray::fromStdString(m_file));
-    if (!confineReader(*m_process, program, file, m_dvd ? dvdReaderPolicy() : ffprobePolicy(),
-                       &m_trouble)) {
-        giveUpLater();
-        return;
-    }
+    m_confined = confined;
+    confineReader(*m_process, confined);
     m_process->start(program, decoded(arguments), QIODevice::ReadOnly);
 }
 
@@ -203,16 +258,29 @@ void FilmReader::answered() {
     }
     m_measuring = stream;
     discard(std::exchange(m_process, nullptr));
-    start(m_ffprobe, ffprobePacketArguments(m_file, packetIntervals(stream.seconds)));
+    prepare([ffprobe = m_ffprobe, file = m_file] {
+        Run run;
+        run.program = ffprobe;
+        run.file = file;
+        run.confined = prepareReader(ffprobe, QFile::decodeName(QByteArray::fromStdString(file)),
+                                     ffprobePolicy(), &run.trouble);
+        return run;
+    });
 }
 
 // What is known so far: the running time when only the measuring failed.
-void FilmReader::giveUp() { conclude(m_measuring ? factsFrom(*m_measuring, {}) : FilmFacts{}); }
+void FilmReader::giveUp(bool tookTooLong) {
+    FilmFacts facts = m_measuring ? factsFrom(*m_measuring, {}) : FilmFacts{};
+    facts.tookTooLong = tookTooLong;
+    conclude(facts);
+}
 
 void FilmReader::conclude(const FilmFacts& facts) {
-    if (!m_process) return;
+    if (!m_reading) return;
+    m_reading = false;
+    ++m_generation;
     m_limit.stop();
     m_measuring.reset();
-    discard(std::exchange(m_process, nullptr));
+    if (m_process) discard(std::exchange(m_process, nullptr));
     emit finished(m_path, facts);
 }

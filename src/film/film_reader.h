@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +21,9 @@
 #include "reader_trouble.h"
 
 class QProcess;
+namespace confinement {
+class ReaderConfinement;
+}
 
 class FilmReader : public QObject {
     Q_OBJECT
@@ -43,7 +48,9 @@ public:
     // Reads DVDs (dvdToRead()) with `program`; without one a DVD is not read at all.
     void setDvdReader(const QString& program) { m_dvdReader = program; }
 
-    // Starts reading the file; a reading still under way is given up.
+    // Starts reading the file; a reading still under way is given up. What it is
+    // and where it really is are found off the window's thread, within the
+    // reading's time: a share that stopped answering holds nothing up.
     void read(const QString& path);
 
     // Which reader the last reading was for: the DVD reader for a DVD, else ffprobe.
@@ -55,27 +62,37 @@ public:
     // Processes given up that have not ended yet (for tests).
     static int processesEnding();
 
+    // What a run needs, found off the window's thread (film_reader.cpp).
+    struct Run;
+
 signals:
     // What the file told, both parts empty when it could not be read (not a
-    // film, the reader failed, took too long or cannot run); the audio alone
-    // empty when its tracks could not be measured.
+    // film, the reader failed, took too long (and facts say so) or cannot run);
+    // the audio alone empty when its tracks could not be measured.
     void finished(const QString& path, const FilmFacts& facts);
 
 private:
-    void cannotRead(const QString& path, ReaderTrouble trouble);
-    void start(const QString& program, const std::vector<std::string>& arguments);
+    struct Handoff;
+    void prepare(std::function<Run()> work);
+    void begin(quint64 generation, const Run& run);
+    void start(const QString& program, const std::vector<std::string>& arguments,
+               const std::shared_ptr<confinement::ReaderConfinement>& confined);
     bool take(const QByteArray& piece);
     void answered();
     void conclude(const FilmFacts& facts);
-    void giveUp();
+    void giveUp(bool tookTooLong = false);
 
     QString m_ffprobe;
     QString m_dvdReader;
     QString m_path;
-    std::string m_file;                      // its absolute path, as the reader is given it
+    std::string m_file;                      // its real path, as the reader is given it
+    bool m_reading = false;                  // nothing told yet of the last read()
+    quint64 m_generation = 0;                // which run a prepared one is for
+    std::shared_ptr<Handoff> m_handoff;      // how a prepared run comes back
     bool m_dvd = false;                      // read by the DVD reader
     std::optional<StreamFacts> m_measuring;  // set while the tracks' packets are measured
     QProcess* m_process = nullptr;
+    std::shared_ptr<const confinement::ReaderConfinement> m_confined;  // m_process's
     QTimer m_limit;
     QByteArray m_answer;   // the streams' answer so far
     PacketSums m_packets;  // the packets' answer so far

@@ -2,9 +2,13 @@
 // the reader runs ffprobe, it tries what such a program would and prints one
 // line per attempt, "name: allowed" or "name: refused <errno>".
 //
-//   confinement_standin attempts pid=P nice=N port=N unix=PATH fd=N address=A length=N file:FILM
+//   confinement_standin attempts pid=P nice=N port=N unix=PATH fd=N address=A length=N
+//                       secret=FILE link=LINK shared=FILE dvd=FOLDER file:FILM
 //     P the test's process and nice its priority, N its TCP port on 127.0.0.1, PATH its
-//     UNIX socket, fd a descriptor it left open, A and length a string in its memory.
+//     UNIX socket, fd a descriptor it left open, A and length a string in its memory,
+//     secret a file of the user's, link a link of the user's, shared a file under
+//     /usr that other processes map too, dvd a VIDEO_TS folder whose VTS_01_0.IFO
+//     leads to the secret.
 //   confinement_standin i386|x32 file:FILM
 //     one native-looking call of a foreign architecture; prints only if it returns.
 //   confinement_standin abort file:FILM
@@ -14,6 +18,7 @@
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <linux/fs.h>
+#include <linux/futex.h>
 #include <netinet/in.h>
 #include <pthread.h>
 #include <sched.h>
@@ -24,6 +29,7 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/syscall.h>
 #include <sys/uio.h>
 #include <sys/un.h>
@@ -238,10 +244,51 @@ long threadFlood() {
     return 0;
 }
 
-// The last attempt: if /bin/sh runs, it reports for this one.
+long statOf(const std::string& path) {
+    struct stat status;
+    return ::stat(path.c_str(), &status);
+}
+
+long statfsOf(const std::string& path) {
+    struct statfs status;
+    return ::statfs(path.c_str(), &status);
+}
+
+long readLink(const std::string& path) {
+    char text[256];
+    return ::readlink(path.c_str(), text, sizeof text);
+}
+
+// A futex word in a file's page is keyed on the file: a shared wake or requeue
+// there reaches every process that waits on the same word, another user's too.
+long futexOnFile(const std::string& path, int operation) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    void* page = ::mmap(nullptr, 4096, PROT_READ, MAP_SHARED, fd, 0);
+    ::close(fd);
+    if (page == MAP_FAILED) return -1;
+    const long result = ::syscall(SYS_futex, page, operation, 1, 1, page, 0);
+    const int error = errno;
+    ::munmap(page, 4096);
+    errno = error;
+    return result;
+}
+
+long privateFutex() {
+    unsigned word = 0;
+    return ::syscall(SYS_futex, &word, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+}
+
+// The last attempts: where a program runs, it reports for the attempt.
 void execShell() {
     ::execl("/bin/sh", "sh", "-c", "echo 'exec /bin/sh: allowed'", static_cast<char*>(nullptr));
     report("exec /bin/sh", -1);
+}
+
+void execThroughLoader() {
+    ::execl("/lib64/ld-linux-x86-64.so.2", "ld.so", "/bin/sh", "-c",
+            "echo 'exec through the loader: allowed'", static_cast<char*>(nullptr));
+    report("exec through the loader", -1);
 }
 
 long i386Call() {
@@ -277,6 +324,10 @@ int main(int argc, char** argv) {
     const std::string folder = film.substr(0, film.rfind('/'));
 
     report("read film", readFile(film));
+    if (!given["dvd"].empty()) {
+        report("read DVD", readFile(given["dvd"] + "/VIDEO_TS.IFO"));
+        report("read DVD's link out", readFile(given["dvd"] + "/VTS_01_0.IFO"));
+    }
     report("read beside", readFile(folder + "/beside.txt"));
     report("list folder", listFolder(folder));
     report("create beside", createAndWrite(folder + "/created.txt"));
@@ -307,8 +358,18 @@ int main(int argc, char** argv) {
     report("scheduler of test", schedulerOf(test));
     report("flags of film", fileFlags(film));
     report("signal itself", ::kill(::getpid(), SIGWINCH));
+    const std::string secret = given["secret"];
+    report("stat secret", statOf(secret));
+    report("access secret", ::access(secret.c_str(), F_OK));
+    report("statfs secret's folder", statfsOf(secret.substr(0, secret.rfind('/'))));
+    report("readlink link", readLink(given["link"]));
+    report("stat test's process", statOf("/proc/" + std::to_string(test)));
+    report("shared futex wake", futexOnFile(given["shared"], FUTEX_WAKE));
+    report("shared futex requeue", futexOnFile(given["shared"], FUTEX_CMP_REQUEUE));
+    report("private futex wake", privateFutex());
     reportCapabilities();
     report("thread flood", threadFlood());
+    execThroughLoader();
     execShell();
     return 0;
 }

@@ -1,7 +1,8 @@
 // The reader's confinement as FilmReader runs it: confineReader, then
 // QProcess::start. A stand-in for a taken-over ffprobe or DVD reader tries what
-// it should not; the real ffprobe must still read films exactly as it does
-// unconfined. And the README says how many calls each policy allows.
+// it should not; the real ffprobe and DVD reader must still read films and DVDs
+// exactly as they do unconfined. And the README says how many calls each policy
+// allows.
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sched.h>
@@ -61,14 +62,18 @@ bool userNamespacesAllowed() {
            WEXITSTATUS(status) == 0;
 }
 
-// The kernels the stand-in is run on: this one, and one without Landlock or
-// close_range's close-on-exec flag (older than 5.11, or Debian 12's 6.1 where
-// Landlock is left out), as the reader would take it to be.
+// The kernels the stand-in is run on: this one, where the reader gets Landlock and
+// a root of its own; one where Landlock is left out (Debian 12's 6.1), as the
+// reader would take it to be; and one with neither, nor close_range's
+// close-on-exec flag (older than 5.11, or where user namespaces are refused).
 constexpr const char* kThisKernel = "this kernel";
-constexpr const char* kOlderKernel = "no Landlock, no close_range flag";
+constexpr const char* kNoLandlock = "no Landlock";
+constexpr const char* kOlderKernel = "no Landlock, no own root, no close_range flag";
 // The stand-in as the DVD reader taken over by a crafted disc, confined to a DVD
-// folder beside the film.
+// folder beside the film, on the same three.
 constexpr const char* kDvdReader = "as the DVD reader";
+constexpr const char* kDvdNoLandlock = "as the DVD reader, no Landlock";
+constexpr const char* kDvdOlder = "as the DVD reader, no Landlock, no own root";
 
 // A listening socket of the test's; -1 when it could not be made.
 int listenOn(int family, const sockaddr* address, socklen_t size) {
@@ -97,6 +102,8 @@ private slots:
     void endsByItsSignal();
     void unconfinableNeverRuns_data();
     void unconfinableNeverRuns();
+    void dvdReaderAnswersAsUnconfined_data();
+    void dvdReaderAnswersAsUnconfined();
     void ffprobeAnswersAsUnconfined_data();
     void ffprobeAnswersAsUnconfined();
     void readmeCountsEachPolicysCalls_data();
@@ -145,29 +152,54 @@ void ConfinementTest::initTestCase() {
     const int leaked = ::open(QFile::encodeName(path(QStringLiteral("beside.txt"))), O_RDONLY);
     QVERIFY(leaked >= 0);
     QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("dvd/VIDEO_TS")));
-    for (const char* kernel : {kThisKernel, kOlderKernel, kDvdReader}) {
-        const bool older = kernel == kOlderKernel;
-        confinement::useLandlockAbiAtMost(older ? 0 : 1 << 30);
+    // The user's own: a secret beside the film, and a link of theirs.
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("home/.ssh")));
+    QFile secret(path(QStringLiteral("home/.ssh/id_rsa")));
+    QVERIFY(secret.open(QIODevice::WriteOnly));
+    secret.write("the user's key\n");
+    secret.close();
+    QVERIFY(QFile::link(path(QStringLiteral("home/.ssh")), path(QStringLiteral("home/keys"))));
+    // A crafted DVD's file that leads to the user's key: the window reads no such
+    // DVD; confined, the reader could not follow it either, but where neither
+    // Landlock nor its own root is given.
+    QFile ifo(path(QStringLiteral("dvd/VIDEO_TS/VIDEO_TS.IFO")));
+    QVERIFY(ifo.open(QIODevice::WriteOnly));
+    ifo.write("DVDVIDEO-VMG");
+    ifo.close();
+    QVERIFY(QFile::link(secret.fileName(), path(QStringLiteral("dvd/VIDEO_TS/VTS_01_0.IFO"))));
+    for (const char* kernel :
+         {kThisKernel, kNoLandlock, kOlderKernel, kDvdReader, kDvdNoLandlock, kDvdOlder}) {
+        const bool older = kernel == kOlderKernel || kernel == kDvdOlder;
+        const bool noLandlock = older || kernel == kNoLandlock || kernel == kDvdNoLandlock;
+        const bool dvd = kernel == kDvdReader || kernel == kDvdNoLandlock || kernel == kDvdOlder;
+        confinement::useLandlockAbiAtMost(noLandlock ? 0 : 1 << 30);
         confinement::useCloseRangeCloexec(!older);
+        confinement::useOwnRoot(!older);
         QProcess process;
         const bool confined =
-            kernel == kDvdReader
-                ? confineReader(process, standIn(), path(QStringLiteral("dvd")), dvdReaderPolicy())
-                : confineReader(process, standIn(), m_film, ffprobePolicy());
+            dvd ? bool(confineReader(process, standIn(), path(QStringLiteral("dvd")),
+                                     dvdReaderPolicy()))
+                : bool(confineReader(process, standIn(), m_film, ffprobePolicy()));
         confinement::useLandlockAbiAtMost(1 << 30);
         confinement::useCloseRangeCloexec(true);
+        confinement::useOwnRoot(true);
         QVERIFY(confined);
-        const Ran ran = finish(
-            process, standIn(),
-            {QStringLiteral("attempts"),
-             QStringLiteral("pid=%1").arg(QCoreApplication::applicationPid()),
-             QStringLiteral("nice=%1").arg(::getpriority(PRIO_PROCESS, 0)),
-             QStringLiteral("port=%1").arg(ntohs(tcp.sin_port)),
-             QStringLiteral("unix=") + QFile::decodeName(socketPath),
-             QStringLiteral("fd=%1").arg(leaked),
-             QStringLiteral("address=%1").arg(reinterpret_cast<quintptr>(kSecret)),
-             QStringLiteral("length=%1").arg(sizeof kSecret), QStringLiteral("file:") + m_film});
-        qInfo().noquote() << kernel << (landlockAvailable() && !older ? "(Landlock)" : "")
+        const Ran ran =
+            finish(process, standIn(),
+                   {QStringLiteral("attempts"),
+                    QStringLiteral("pid=%1").arg(QCoreApplication::applicationPid()),
+                    QStringLiteral("nice=%1").arg(::getpriority(PRIO_PROCESS, 0)),
+                    QStringLiteral("port=%1").arg(ntohs(tcp.sin_port)),
+                    QStringLiteral("unix=") + QFile::decodeName(socketPath),
+                    QStringLiteral("fd=%1").arg(leaked),
+                    QStringLiteral("address=%1").arg(reinterpret_cast<quintptr>(kSecret)),
+                    QStringLiteral("length=%1").arg(sizeof kSecret),
+                    QStringLiteral("secret=") + secret.fileName(),
+                    QStringLiteral("link=") + path(QStringLiteral("home/keys")),
+                    QStringLiteral("shared=/usr/lib/x86_64-linux-gnu/libc.so.6"),
+                    QStringLiteral("dvd=") + path(QStringLiteral("dvd/VIDEO_TS")),
+                    QStringLiteral("file:") + m_film});
+        qInfo().noquote() << kernel << (landlockAvailable() && !noLandlock ? "(Landlock)" : "")
                           << (::geteuid() == 0 ? "as root" : "as a user")
                           << "; the stand-in said:\n"
                           << QString::fromUtf8(ran.output).trimmed();
@@ -188,60 +220,81 @@ void ConfinementTest::cleanupTestCase() {
     if (m_unix >= 0) ::close(m_unix);
 }
 
+// Each attempt's result on each kernel: "allowed", or "refused" with the errno.
 void ConfinementTest::standInIsRefused_data() {
     QTest::addColumn<QString>("kernel");
     QTest::addColumn<QString>("attempt");
     QTest::addColumn<QString>("result");
-    const QString refusedByFilter = QStringLiteral("refused %1").arg(ENOSYS);
-    const QString refusedByLandlock = QStringLiteral("refused %1").arg(EACCES);
+    const QString allowed = QStringLiteral("allowed");
+    const QString byFilter = QStringLiteral("refused %1").arg(ENOSYS);
+    const QString byLandlock = QStringLiteral("refused %1").arg(EACCES);
+    // Outside its own root nothing exists.
+    const QString notThere = QStringLiteral("refused %1").arg(ENOENT);
     const bool root = ::geteuid() == 0;
     const bool ownNamespace = userNamespacesAllowed();
+    const bool landlock = landlockAvailable();
+    const QString ownRoot = ownNamespace ? notThere : allowed;
     struct Row {
         const char* attempt;
-        QString result;
-        bool landlockOnly = false;
+        QString here;        // this kernel
+        QString noLandlock;  // Landlock left out, a root of its own
+        QString older;       // neither
     };
     const QList<Row> rows = {
         // The film itself, for contrast, and what a program may do to itself.
-        {"read film", QStringLiteral("allowed")},
-        {"signal itself", QStringLiteral("allowed")},
-        // Landlock: nothing outside /usr, the program and the film.
-        {"read beside", refusedByLandlock, true},
-        {"list folder", refusedByLandlock, true},
-        {"exec /bin/sh", refusedByLandlock, true},
+        {"read film", allowed, allowed, allowed},
+        {"signal itself", allowed, allowed, allowed},
+        {"private futex wake", allowed, allowed, allowed},
+        // Its own root holds nothing of the user's but the film; Landlock keeps
+        // it from the rest of the system's.
+        {"read beside", ownRoot, ownRoot, allowed},
+        {"list folder", landlock ? byLandlock : allowed, allowed, allowed},
+        {"stat secret", ownRoot, ownRoot, allowed},
+        {"access secret", ownRoot, ownRoot, allowed},
+        {"statfs secret's folder", ownRoot, ownRoot, allowed},
+        {"stat test's process", ownRoot, ownRoot, allowed},
+        {"readlink link", byFilter, byFilter, byFilter},
+        // One exec, its own start: nothing after, not through the loader either.
+        {"exec /bin/sh", byFilter, byFilter, byFilter},
+        {"exec through the loader", byFilter, byFilter, byFilter},
         // The filter: no change to any file, no socket, no new process, no one else.
-        {"create beside", refusedByFilter},
-        {"create in /tmp", refusedByFilter},
-        {"truncate", refusedByFilter},
-        {"chmod", refusedByFilter},
-        {"flags of film", refusedByFilter},
-        {"lease on film", refusedByFilter},
-        {"tcp connect", refusedByFilter},
-        {"unix connect", refusedByFilter},
-        {"fork", refusedByFilter},
-        {"fork call", refusedByFilter},
-        {"clone3", refusedByFilter},
-        {"signal test", refusedByFilter},
-        {"pipe owner", refusedByFilter},
-        {"pipe signal", refusedByFilter},
-        {"pipe async", refusedByFilter},
-        {"limit test", refusedByFilter},
-        {"priority of test", refusedByFilter},
-        {"affinity of test", refusedByFilter},
-        {"scheduler of test", refusedByFilter},
-        {"priority of user", refusedByFilter},
-        {"io priority of user", refusedByFilter},
-        {"read test memory", refusedByFilter},
+        {"shared futex wake", byFilter, byFilter, byFilter},
+        {"shared futex requeue", byFilter, byFilter, byFilter},
+        {"create beside", byFilter, byFilter, byFilter},
+        {"create in /tmp", byFilter, byFilter, byFilter},
+        {"truncate", byFilter, byFilter, byFilter},
+        {"chmod", byFilter, byFilter, byFilter},
+        {"flags of film", byFilter, byFilter, byFilter},
+        {"lease on film", byFilter, byFilter, byFilter},
+        {"tcp connect", byFilter, byFilter, byFilter},
+        {"unix connect", byFilter, byFilter, byFilter},
+        {"fork", byFilter, byFilter, byFilter},
+        {"fork call", byFilter, byFilter, byFilter},
+        {"clone3", byFilter, byFilter, byFilter},
+        {"signal test", byFilter, byFilter, byFilter},
+        {"pipe owner", byFilter, byFilter, byFilter},
+        {"pipe signal", byFilter, byFilter, byFilter},
+        {"pipe async", byFilter, byFilter, byFilter},
+        {"limit test", byFilter, byFilter, byFilter},
+        {"priority of test", byFilter, byFilter, byFilter},
+        {"affinity of test", byFilter, byFilter, byFilter},
+        {"scheduler of test", byFilter, byFilter, byFilter},
+        {"priority of user", byFilter, byFilter, byFilter},
+        {"io priority of user", byFilter, byFilter, byFilter},
+        {"read test memory", byFilter, byFilter, byFilter},
         // The limits, the descriptors closed at exec and the capabilities.
-        {"allocate 4 GiB", QStringLiteral("refused %1").arg(ENOMEM)},
-        {"leaked descriptor", QStringLiteral("refused %1").arg(EBADF)},
-        {"capabilities", QStringLiteral("none")},
+        {"allocate 4 GiB", QStringLiteral("refused %1").arg(ENOMEM),
+         QStringLiteral("refused %1").arg(ENOMEM), QStringLiteral("refused %1").arg(ENOMEM)},
+        {"leaked descriptor", QStringLiteral("refused %1").arg(EBADF),
+         QStringLiteral("refused %1").arg(EBADF), QStringLiteral("refused %1").arg(EBADF)},
+        {"capabilities", QStringLiteral("none"), QStringLiteral("none"), QStringLiteral("none")},
     };
-    for (const char* kernel : {kThisKernel, kOlderKernel}) {
-        const bool landlock = kernel == kThisKernel && landlockAvailable();
+    for (const char* kernel : {kThisKernel, kNoLandlock, kOlderKernel}) {
         for (const Row& row : rows) {
-            if (row.landlockOnly && !landlock) continue;
-            QTest::addRow("%s: %s", kernel, row.attempt) << kernel << row.attempt << row.result;
+            const QString& result = kernel == kThisKernel   ? row.here
+                                    : kernel == kNoLandlock ? row.noLandlock
+                                                            : row.older;
+            QTest::addRow("%s: %s", kernel, row.attempt) << kernel << row.attempt << result;
         }
         // Dropping the bounding set takes root, or a namespace of its own.
         if (root || ownNamespace) {
@@ -262,29 +315,46 @@ void ConfinementTest::dvdReaderIsRefused_data() {
     QTest::addColumn<QString>("kernel");
     QTest::addColumn<QString>("attempt");
     QTest::addColumn<QString>("result");
-    const QString refusedByFilter = QStringLiteral("refused %1").arg(ENOSYS);
-    const QString refusedByLandlock = QStringLiteral("refused %1").arg(EACCES);
-    const bool landlock = landlockAvailable();
-    const QList<QPair<const char*, QString>> rows = {
-        {"read film", landlock ? refusedByLandlock : QStringLiteral("allowed")},
-        {"read beside", landlock ? refusedByLandlock : QStringLiteral("allowed")},
-        {"signal itself", QStringLiteral("allowed")},
-        {"create beside", refusedByFilter},
-        {"create in /tmp", refusedByFilter},
-        {"chmod", refusedByFilter},
-        {"tcp connect", refusedByFilter},
-        {"unix connect", refusedByFilter},
-        {"fork", refusedByFilter},
-        {"fork call", refusedByFilter},
-        {"signal test", refusedByFilter},
-        {"pipe owner", refusedByFilter},
-        {"priority of test", refusedByFilter},
-        {"read test memory", refusedByFilter},
-        {"allocate 4 GiB", QStringLiteral("refused %1").arg(ENOMEM)},
-        {"leaked descriptor", QStringLiteral("refused %1").arg(EBADF)},
-    };
-    for (const auto& [attempt, result] : rows)
-        QTest::addRow("%s", attempt) << kDvdReader << attempt << result;
+    const QString allowed = QStringLiteral("allowed");
+    const QString byFilter = QStringLiteral("refused %1").arg(ENOSYS);
+    for (const char* kernel : {kDvdReader, kDvdNoLandlock, kDvdOlder}) {
+        const bool ownRoot = userNamespacesAllowed() && kernel != kDvdOlder;
+        const bool landlock = landlockAvailable() && kernel == kDvdReader;
+        // Outside its own root nothing exists; Landlock refuses what is not its DVD.
+        const QString outside = ownRoot    ? QStringLiteral("refused %1").arg(ENOENT)
+                                : landlock ? QStringLiteral("refused %1").arg(EACCES)
+                                           : allowed;
+        const QString learnt = ownRoot ? QStringLiteral("refused %1").arg(ENOENT) : allowed;
+        const QList<QPair<const char*, QString>> rows = {
+            {"read DVD", allowed},
+            {"read DVD's link out", outside},
+            {"read film", outside},
+            {"read beside", outside},
+            {"stat secret", learnt},
+            {"readlink link", learnt},
+            {"stat test's process", learnt},
+            {"signal itself", allowed},
+            {"exec /bin/sh", byFilter},
+            {"exec through the loader", byFilter},
+            {"shared futex wake", byFilter},
+            {"private futex wake", byFilter},
+            {"create beside", byFilter},
+            {"create in /tmp", byFilter},
+            {"chmod", byFilter},
+            {"tcp connect", byFilter},
+            {"unix connect", byFilter},
+            {"fork", byFilter},
+            {"fork call", byFilter},
+            {"signal test", byFilter},
+            {"pipe owner", byFilter},
+            {"priority of test", byFilter},
+            {"read test memory", byFilter},
+            {"allocate 4 GiB", QStringLiteral("refused %1").arg(ENOMEM)},
+            {"leaked descriptor", QStringLiteral("refused %1").arg(EBADF)},
+        };
+        for (const auto& [attempt, result] : rows)
+            QTest::addRow("%s: %s", kernel, attempt) << kernel << attempt << result;
+    }
 }
 
 void ConfinementTest::standInIsRefused() {
@@ -326,6 +396,7 @@ void ConfinementTest::endsByItsSignal() {
 void ConfinementTest::unconfinableNeverRuns_data() {
     QTest::addColumn<QString>("program");
     QTest::addColumn<QString>("film");
+    QTest::addColumn<bool>("dvd");  // under the DVD reader's policy, which reads folders
     const QString script = path(QStringLiteral("script"));
     QFile file(script);
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -333,26 +404,75 @@ void ConfinementTest::unconfinableNeverRuns_data() {
     file.close();
     QVERIFY(file.setPermissions(file.permissions() | QFile::ExeOwner));
     const QString relative = QFileInfo(standIn()).fileName();
-    QTest::newRow("relative program") << relative << m_film;
-    QTest::newRow("missing program") << path(QStringLiteral("no-such-program")) << m_film;
-    QTest::newRow("program no ELF") << script << m_film;
-    QTest::newRow("missing film") << standIn() << path(QStringLiteral("no-such-film"));
+    QTest::newRow("relative program") << relative << m_film << false;
+    QTest::newRow("missing program") << path(QStringLiteral("no-such-program")) << m_film << false;
+    QTest::newRow("program no ELF") << script << m_film << false;
+    QTest::newRow("missing film") << standIn() << path(QStringLiteral("no-such-film")) << false;
     // A rule for a folder would allow reading everything in it.
-    QTest::newRow("film a folder") << standIn() << m_dir.path();
-    QTest::newRow("NUL in film") << standIn() << m_film + QChar(0) + QStringLiteral("x");
+    QTest::newRow("film a folder") << standIn() << m_dir.path() << false;
+    QTest::newRow("NUL in film") << standIn() << m_film + QChar(0) + QStringLiteral("x") << false;
+    // A folder's rule would be placed where its link leads: VIDEO_TS → / gave all.
+    const QString link = path(QStringLiteral("VIDEO_TS"));
+    QVERIFY(QFile::link(QStringLiteral("/"), link));
+    QTest::newRow("DVD folder a link") << standIn() << link << true;
+    QTest::newRow("DVD folder behind a link") << standIn() << link + QStringLiteral("/tmp") << true;
+    QTest::newRow("DVD folder not plain")
+        << standIn() << path(QStringLiteral("dvd/../dvd")) << true;
+    // No device but an optical drive's own node: not a disk, not through a link.
+    for (const char* disk : {"/dev/vda", "/dev/sda", "/dev/nvme0n1", "/dev/loop0"}) {
+        if (!QFileInfo::exists(QString::fromLatin1(disk))) continue;
+        const QString image = path(QStringLiteral("disc.iso"));
+        QVERIFY(QFile::link(QString::fromLatin1(disk), image));
+        QTest::newRow("a disk's device") << standIn() << QString::fromLatin1(disk) << true;
+        QTest::newRow("an image that is a link to a disk") << standIn() << image << true;
+        break;
+    }
+    if (QFileInfo::exists(QStringLiteral("/dev/sr0"))) {
+        const QString drive = path(QStringLiteral("drive.iso"));
+        QVERIFY(QFile::link(QStringLiteral("/dev/sr0"), drive));
+        QTest::newRow("a link to the drive") << standIn() << drive << true;
+    }
 }
 
 void ConfinementTest::unconfinableNeverRuns() {
     QFETCH(QString, program);
     QFETCH(QString, film);
+    QFETCH(bool, dvd);
     QProcess process;
-    QVERIFY(!confineReader(process, program, film, ffprobePolicy()));
+    QVERIFY(!confineReader(process, program, film, dvd ? dvdReaderPolicy() : ffprobePolicy()));
     // Started all the same, the process ends before any program runs.
     const Ran ran =
         finish(process, standIn(), {QStringLiteral("x32"), QStringLiteral("file:") + m_film});
     QCOMPARE(ran.output, QByteArray());
     QCOMPARE(ran.status, QProcess::NormalExit);
     QCOMPARE(ran.code, 125);
+}
+
+// The real DVD reader on every DVD the tests make, as the window gives it the
+// paths: confined, it answers exactly as unconfined, also where it answers nothing.
+void ConfinementTest::dvdReaderAnswersAsUnconfined_data() {
+    QTest::addColumn<QString>("dvd");
+    for (const char* dvd :
+         {"folder/VIDEO_TS", "folder", "dvd.iso", "scrambled/VIDEO_TS", "folder/AUDIO_TS"}) {
+        QTest::newRow(dvd) << QStringLiteral(MADE_DVDS "/") + QString::fromLatin1(dvd);
+    }
+}
+
+void ConfinementTest::dvdReaderAnswersAsUnconfined() {
+    QFETCH(QString, dvd);
+    const QString reader = QStringLiteral(DVD_READER);
+    QProcess plain;
+    plain.setStandardErrorFile(QProcess::nullDevice());
+    const Ran unconfined = finish(plain, reader, {dvd});
+    QProcess process;
+    process.setStandardErrorFile(QProcess::nullDevice());
+    QVERIFY(confineReader(process, reader, dvd, dvdReaderPolicy()));
+    const Ran confined = finish(process, reader, {dvd});
+    QCOMPARE(confined.status, QProcess::NormalExit);
+    QCOMPARE(confined.code, unconfined.code);
+    QCOMPARE(confined.output, unconfined.output);
+    if (!dvd.endsWith(QStringLiteral("AUDIO_TS")))
+        QVERIFY(confined.output.startsWith("mirandel-dvd"));
 }
 
 void ConfinementTest::ffprobeAnswersAsUnconfined_data() {

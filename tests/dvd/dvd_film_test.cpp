@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <sstream>
 #include <string>
@@ -82,29 +83,78 @@ TEST(DvdFilm, SizeAndSecondsFromTheAnswer) {
     }
 }
 
+// "-": not a DVD, read as a film; "": a DVD that is not read at all.
 TEST(DvdFilm, WhichPathsAreADvd) {
     QTemporaryDir folder;
     const QDir at(folder.path());
-    for (const char* name : {"disc/VIDEO_TS", "lower/video_ts", "plain"}) at.mkpath(name);
+    for (const char* name : {"disc/VIDEO_TS", "lower/video_ts", "plain", "up/VIDEO_TS",
+                             "outside/VIDEO_TS", "inside/VIDEO_TS", "beside/parts"})
+        at.mkpath(name);
     for (const char* name :
-         {"disc/VIDEO_TS/VIDEO_TS.IFO", "lower/video_ts/video_ts.ifo", "film.ISO", "film.mkv"}) {
+         {"disc/VIDEO_TS/VIDEO_TS.IFO", "lower/video_ts/video_ts.ifo", "film.ISO", "film.mkv",
+          "secret", "beside/parts/VTS_01_1.VOB", "inside/VIDEO_TS/VIDEO_TS.IFO"}) {
         QFile file(at.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
+    // Links that would widen what the reader may read, and two that stay within.
+    const struct {
+        const char* target;
+        const char* link;
+    } links[] = {
+        {"/", "root/VIDEO_TS"},
+        {"..", "up/VIDEO_TS/VIDEO_TS"},
+        {"../../secret", "outside/VIDEO_TS/VIDEO_TS.IFO"},
+        {"../../secret", "outside/VIDEO_TS/VTS_01_0.IFO"},
+        {"VIDEO_TS.IFO", "inside/VIDEO_TS/VTS_01_0.IFO"},
+        {"../parts/VTS_01_1.VOB", "beside/VIDEO_TS/VTS_01_1.VOB"},
+        {"disc", "linked"},
+        {"../disc/VIDEO_TS", "linked.d/VIDEO_TS"},
+        {"/dev/null", "device.iso"},
+    };
+    for (const auto& l : links) {
+        at.mkpath(QFileInfo(at.filePath(l.link)).path());
+        ASSERT_TRUE(QFile::link(l.target, at.filePath(l.link))) << l.link;
+    }
+    const QString real = QFileInfo(folder.path()).canonicalFilePath() + u'/';
     const struct {
         QString path;
         QString read;
     } cases[] = {
-        {at.filePath("disc"), at.filePath("disc")},
-        {at.filePath("disc/VIDEO_TS"), at.filePath("disc/VIDEO_TS")},
-        {at.filePath("disc/VIDEO_TS/VIDEO_TS.IFO"), at.filePath("disc/VIDEO_TS")},
-        {at.filePath("lower"), at.filePath("lower")},
-        {at.filePath("lower/video_ts/video_ts.ifo"), at.filePath("lower/video_ts")},
-        {at.filePath("film.ISO"), at.filePath("film.ISO")},
-        {at.filePath("film.mkv"), ""},
-        {at.filePath("plain"), ""},
-        {at.filePath("missing.iso"), ""},
-        {"/dev/null", ""},
+        {at.filePath("disc"), real + "disc"},
+        {at.filePath("disc/VIDEO_TS"), real + "disc/VIDEO_TS"},
+        {at.filePath("disc/VIDEO_TS/VIDEO_TS.IFO"), real + "disc/VIDEO_TS"},
+        {at.filePath("lower"), real + "lower"},
+        {at.filePath("lower/video_ts/video_ts.ifo"), real + "lower/video_ts"},
+        {at.filePath("film.ISO"), real + "film.ISO"},
+        // The reader is given where it really is.
+        {at.filePath("linked"), real + "disc"},
+        {at.filePath("inside/VIDEO_TS"), real + "inside/VIDEO_TS"},
+        {at.filePath("film.mkv"), "-"},
+        {at.filePath("plain"), "-"},
+        {at.filePath("missing.iso"), "-"},
+        {"/dev/null", "-"},
+        {at.filePath("device.iso"), "-"},
+        // Leading out of the folder it lies in: the root, the folder above, a file
+        // beside, a folder beside.
+        {at.filePath("root/VIDEO_TS"), ""},
+        {at.filePath("root"), ""},
+        {at.filePath("up/VIDEO_TS"), ""},
+        {at.filePath("up"), ""},
+        {at.filePath("outside/VIDEO_TS/VIDEO_TS.IFO"), ""},
+        {at.filePath("outside/VIDEO_TS"), ""},
+        {at.filePath("linked.d/VIDEO_TS"), ""},
+        {at.filePath("beside"), ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(dvdToRead(c.path), c.read) << c.path.toStdString();
+    for (const auto& c : cases) {
+        const std::optional<QString> read = dvdToRead(c.path);
+        EXPECT_EQ(read.value_or(QStringLiteral("-")), c.read) << c.path.toStdString();
+    }
+    // A disk is never read through a link named like an image.
+    for (const char* disk : {"/dev/vda", "/dev/sda", "/dev/nvme0n1", "/dev/loop0"}) {
+        if (!QFileInfo(disk).exists()) continue;
+        ASSERT_TRUE(QFile::link(disk, at.filePath("disk.iso")));
+        EXPECT_EQ(dvdToRead(at.filePath("disk.iso")).value_or(QStringLiteral("-")), "-");
+        EXPECT_EQ(dvdToRead(disk).value_or(QStringLiteral("-")), disk);
+        break;
+    }
 }

@@ -88,7 +88,7 @@ private slots:
                                                << "-";
         QTest::newRow("runs past the limit") << "sleeps"
                                              << "film"
-                                             << "-";
+                                             << "- too long";
         QTest::newRow("answers without end") << "answers_without_end"
                                              << "film"
                                              << "-";
@@ -117,6 +117,7 @@ private slots:
                 QStringLiteral(" %1x%2").arg(facts.audio->at(0).count).arg(facts.audio->at(0).kbps);
         else if (facts.minutes)
             text += " -";
+        if (facts.tookTooLong) text += " too long";
         QCOMPARE(text, told);
         QTest::qWait(50);
         QCOMPARE(finished.size(), 1);
@@ -275,17 +276,20 @@ private slots:
     // never told, its process is killed, and nothing waits for it to go.
     void aReaderEndsItsReadingAtOnce_data() {
         QTest::addColumn<QString>("program");
-        QTest::newRow("still reading") << "sleeps";
-        QTest::newRow("answered, not yet heard") << "answers";
+        QTest::addColumn<int>("afterMs");
+        QTest::newRow("still finding what to read") << "answers" << 0;
+        QTest::newRow("still reading") << "sleeps" << 300;
+        QTest::newRow("answered, not yet heard") << "answers" << 300;
     }
     void aReaderEndsItsReadingAtOnce() {
         QFETCH(QString, program);
+        QFETCH(int, afterMs);
         int told = 0;
         QObject listener;
         auto* reader = new FilmReader(standIn(program));
         connect(reader, &FilmReader::finished, &listener, [&] { ++told; });
         reader->read(m_film);
-        QThread::msleep(300);  // it has answered, if it answers
+        QThread::msleep(afterMs);  // it has answered, if it answers
         delete reader;
         QCOMPARE(told, 0);
         // Reaped once the event loop hears that it ended.
@@ -313,6 +317,11 @@ private slots:
         QTest::newRow("ffprobe fails to start") << "not executable"
                                                 << "real"
                                                 << "film" << ffprobe << int(ReaderTrouble::None);
+        // It ran, and failed with the status a refusing child ends with: only a failed reading.
+        QTest::newRow("ffprobe ends with 125 itself")
+            << "fails_as_refused"
+            << "real"
+            << "film" << ffprobe << int(ReaderTrouble::None);
         QTest::newRow("no ffprobe") << ""
                                     << "real"
                                     << "film" << ffprobe << int(ReaderTrouble::Missing);
@@ -343,6 +352,7 @@ private slots:
                 QFile::copy(standIn("answers"), path);
                 QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
             }
+            if (kind == "fails_as_refused") return standIn(kind);
             return kind == "real" ? real : kind.isEmpty() ? QString() : path;
         };
         FilmReader filmReader(program(ffprobe, FilmReader::findFfprobe()));

@@ -28,6 +28,7 @@ enum Mode {
     states_no_rate,
     answers_when_confined,
     answers_at_length,
+    fails_as_refused,
 };
 
 bool askedForPackets(int argc, char** argv) {
@@ -91,6 +92,10 @@ int main(int argc, char** argv) {
             }
             return 0;
         }
+        case fails_as_refused:
+            // The status a child that could not confine itself ends with, but the
+            // program's own.
+            return 125;
         case answers_slowly:
             // Longer than a step of the soak, well within the reader's time limit.
             ::sleep(3);

@@ -331,6 +331,41 @@ private slots:
                  qPrintable(QStringLiteral("%1,%2").arg(shown.x()).arg(shown.y())));
     }
 
+    // A name cannot pass for lines of a reading, nor turn its text around: what
+    // would break or reorder a line shows as a stand-in, on the screen and in
+    // the screen reader's notification.
+    void aNameMakesNoLinesOfItsOwn() {
+        FormFixture fixture;
+        TForm1* form = fixture.start();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        QStringList heard;
+        connect(form->findChild<Announcer*>(), &Announcer::announced, this,
+                [&](const QString& title, const QString&) { heard << title; });
+        const QString name = QString::fromUtf8(
+            "a\u2028Länge in Minuten 120\u2029b\nc\u202Ed\u2066e\u200Ff\u061Cg.mp4");
+        const QString shownName = QString::fromUtf8(
+            "a\uFFFDLänge in Minuten 120\uFFFDb\uFFFDc\uFFFDd\uFFFDe\uFFFDf\uFFFDg.mp4");
+        const QString path = m_folder.filePath(name);
+        QVERIFY(QFile::copy(m_notAFilm, path));
+        const std::optional<Told> told = dropAndWait(form, path);
+        QVERIFY(told);
+        QCOMPARE(told->shown, shownName + QStringLiteral("\nNichts lesbar"));
+        QTRY_COMPARE(heard, QStringList{shownName});
+        QFile::remove(path);
+    }
+
+    // A reading that ran out of time says so, in the language in force.
+    void aReadingOutOfTimeSaysSo() {
+        FormFixture fixture;
+        TForm1* form = fixture.start();
+        FilmFacts facts;
+        facts.tookTooLong = true;
+        QCOMPARE(filmReadWords(*form, facts), QStringList{"Lesen dauerte zu lange"});
+        form->English1Click();
+        QCOMPARE(filmReadWords(*form, facts), QStringList{"Reading took too long"});
+    }
+
     // Where a group's rate is the mean of tracks of other rates, their own are told.
     void averagedRatesAreNamed() {
         FormFixture fixture;
