@@ -19,7 +19,9 @@
 #include <QWindow>
 #include <utility>
 
+#include "busy_pointer.h"
 #include "colours_and_fonts.h"
+#include "compositor_move.h"
 #include "errorbox.h"
 #include "file_drops.h"
 #include "film_reader.h"
@@ -220,7 +222,7 @@ void TForm1::openFilm() {
 
 void TForm1::readFilm(const QString& path, const std::optional<QPoint>& at) {
     m_filmDroppedAt = at;
-    setCursor(Qt::BusyCursor);  // the fields stay usable while it reads
+    setBusy(this, true);  // the fields stay usable while it reads
     if (!m_filmReader) {
         m_filmReader = new FilmReader(m_ffprobe, 10000, this);
         m_filmReader->setDvdReader(m_dvdReader);
@@ -241,7 +243,7 @@ void TForm1::fillFromFilm(const QString& path, const FilmFacts& facts) {
             typeInto(groups[i].second->lineEdit(), QString::number(facts.audio->at(i).kbps));
         }
     }
-    unsetCursor();
+    setBusy(this, false);
     const QStringList words = filmWords(facts);
     emit filmRead(path, words);
     reportFilm(path, words);
@@ -307,7 +309,7 @@ void TForm1::Image1MouseDown(QMouseEvent* event) {
 // the next click. A release that comes later ends the move.
 void TForm1::startCompositorDrag() {
     if (!(QGuiApplication::mouseButtons() & Qt::LeftButton)) return;
-    m_compositorDrags = windowHandle()->startSystemMove();  // else the window moves itself
+    m_compositorDrags = moveByCompositor(this);  // else the window moves itself
 }
 
 void TForm1::Image1MouseMove(QMouseEvent* event) {

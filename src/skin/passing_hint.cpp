@@ -2,16 +2,19 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QStyle>
 #include <QToolTip>
+#include <QWindow>
 #include <algorithm>
 #include <optional>
 
+#include "running_qt.h"
 #include "skin_accessibility.h"
 
 PassingHint::PassingHint(QWidget* window)
-    : QLabel(window, Qt::ToolTip | Qt::BypassGraphicsProxyWidget) {
+    : QLabel(window, Qt::ToolTip | Qt::BypassGraphicsProxyWidget | Qt::WindowTransparentForInput) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
     // The skin's hints are Qt's tooltips.
@@ -90,7 +93,9 @@ void PassingHint::showAt(const QPoint& globalPos, const QString& text,
     // A pixel to spare, so that a line that just fits is not wrapped by rounding.
     const int outer = width + frame + 1;
     resize(outer, heightForWidth(outer));
-    // Below and right of the point, as a tooltip sits under the pointer.
+    // Below and right of the point, as a tooltip sits under the pointer; shown anew
+    // where a shown one would stay put.
+    if (shownPopupsStayPut()) hide();
     move(clearPlace(globalPos + QPoint(2, 16), size(), room, keepClear));
     show();
     raise();
@@ -101,10 +106,21 @@ void PassingHint::showAt(const QPoint& globalPos, const QString& text,
 bool PassingHint::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::KeyPress:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
         case QEvent::Wheel:
             hide();
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            // A press on the hint itself is handed on, and the hint goes at its release.
+            if (!m_pressed && watched != this && watched != windowHandle()) hide();
+            break;
+        case QEvent::MouseButtonRelease:
+            // Where the widget that took the press grabbed the pointer, the release goes
+            // straight to it; the hint goes once it is delivered.
+            if (m_pressed && static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton) {
+                m_pressed = false;
+                QMetaObject::invokeMethod(this, &QWidget::hide, Qt::QueuedConnection);
+            }
             break;
         default:
             break;
@@ -116,4 +132,28 @@ void PassingHint::hideEvent(QHideEvent* event) {
     m_timer.stop();
     qApp->removeEventFilter(this);
     QLabel::hideEvent(event);
+}
+
+// Qt's Wayland client before 6.6.0 lets no click through a window (it ignores
+// Qt::WindowTransparentForInput): the hint hands its clicks on to the window below.
+// It stays until the release, which the compositor sends where the press went.
+void PassingHint::mousePressEvent(QMouseEvent* event) {
+    m_pressed = true;
+    m_timer.stop();
+    handOn(event);
+}
+
+void PassingHint::mouseMoveEvent(QMouseEvent* event) { handOn(event); }
+
+void PassingHint::mouseReleaseEvent(QMouseEvent* event) { handOn(event); }
+
+void PassingHint::mouseDoubleClickEvent(QMouseEvent* event) { handOn(event); }
+
+void PassingHint::handOn(QMouseEvent* event) {
+    QWidget* window = parentWidget()->window();
+    if (!window->windowHandle()) return;
+    const QPointF at = window->mapFromGlobal(event->globalPosition());
+    QMouseEvent below(event->type(), at, at, event->globalPosition(), event->button(),
+                      event->buttons(), event->modifiers(), event->pointingDevice());
+    QCoreApplication::sendEvent(window->windowHandle(), &below);
 }

@@ -290,6 +290,24 @@ private slots:
                  qPrintable(QStringLiteral("%1,%2").arg(shown.x()).arg(shown.y())));
     }
 
+    // A click on what became of the film is the window's below: on Calculate it
+    // calculates, and the hint goes.
+    void aClickOnTheHintReachesTheWindow() {
+        FormFixture fixture;
+        TForm1* form = fixture.start();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        QVERIFY(drop(form->Image1, m_film));
+        PassingHint* hint = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((hint = form->findChild<PassingHint*>()) && hint->isVisible(),
+                                 15000);
+        const QPoint calculate = form->lb_Rechnen->mapToGlobal(form->lb_Rechnen->rect().center());
+        hint->move(calculate - QPoint(10, 10));
+        QTest::mouseClick(hint, Qt::LeftButton, {}, hint->mapFromGlobal(calculate));
+        QCOMPARE(form->lb_Film->text(), QStringLiteral("4451.0 MB"));
+        QTRY_VERIFY(!hint->isVisible());
+    }
+
     // Where a group's rate is the mean of tracks of other rates, their own are told.
     void averagedRatesAreNamed() {
         FormFixture fixture;
