@@ -459,6 +459,14 @@ class App:
         except AssertionError:
             raise AssertionError(f"the accessibility probe keeps failing:\n{probe.error}") from None
 
+    def ask_every_text_question(self):
+        """Asks every field every question about its text over AT-SPI, as assistive tools
+        do (atspi_probe.py texts); what each answered. A window that hangs answers none."""
+        run = self.desktop.run(PYTHON, PROBE, "texts", str(self.proc.pid), check=False)
+        if run.returncode != 0:
+            raise AssertionError(f"the questions failed: {run.stderr[-2000:]}")
+        return json.loads(run.stdout)
+
     def press(self, role, name):
         """Runs the press action of the node of that role and name, as a screen reader does."""
         run = self.desktop.run(PYTHON, PROBE, "press", str(self.proc.pid), role, name, check=False)
