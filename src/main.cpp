@@ -5,7 +5,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -23,6 +22,7 @@
 #include "colours_and_fonts.h"
 #include "compositor_move.h"
 #include "errorbox.h"
+#include "file_dialog.h"
 #include "file_drops.h"
 #include "film_reader.h"
 #include "formaccessibility.h"
@@ -31,6 +31,7 @@
 #include "keyed_picture.h"
 #include "list_follows_text.h"
 #include "passing_hint.h"
+#include "qt_texts.h"
 #include "skin_label.h"
 #include "up_down_arrows.h"
 #include "whole_characters.h"
@@ -106,6 +107,7 @@ void TForm1::applyLanguage(std::int32_t n) {
     if (!set) return;
     Language = n;
     putLanguageTexts(*this, *set);
+    useQtTextsIn(*set == TextSet::kEnglish ? QLocale::English : QLocale::German);
     emit languageApplied(n);
 }
 
@@ -213,8 +215,7 @@ void TForm1::openFilm() {
         if (!QFileInfo(m_filmFolder).isDir()) m_filmFolder = QDir::homePath();
     }
     const FilmDialogTexts texts = filmDialogTexts();
-    const QString path =
-        QFileDialog::getOpenFileName(this, texts.title, m_filmFolder, texts.filter);
+    const QString path = askForFileToOpen(this, texts.title, m_filmFolder, texts.filter);
     if (path.isEmpty()) return;
     m_filmFolder = QFileInfo(path).absolutePath();
     readFilm(path, std::nullopt);
@@ -365,6 +366,7 @@ void TForm1::lb_EndeMouseUp() {
 }
 
 void TForm1::FormCreate() {
+    useQtTextsIn(QLocale::German);  // the designed texts' language, until one is applied
     if (const int error = m_languageSetting.readAtStart(&Language)) {
         showIoError(error, this);  // the designed texts stay
         return;
