@@ -351,7 +351,7 @@ void TForm1::lb_RechnenMouseUp() {
     const QColor colour = result->fits ? kClGray : kClRed;
     setColour(lb_Film, QPalette::Window, colour);
     setColour(lb_Bitrate, QPalette::Window, colour);
-    emit resultsShown();
+    emit resultsShown(result->fits);
 }
 
 void TForm1::lb_EndeMouseDown() { Ende2->show(); }

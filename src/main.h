@@ -63,8 +63,8 @@ public slots:
 signals:
     // applyLanguage put language n on the window.
     void languageApplied(std::int32_t n);
-    // A calculation wrote its results.
-    void resultsShown();
+    // A calculation wrote its results; `fits`: the film fits on the disc.
+    void resultsShown(bool fits);
     // A film was read (dropped or opened) and what it told is in the fields;
     // `words` say what was filled in, that nothing could be read, or why no film
     // can be read here, one part each.

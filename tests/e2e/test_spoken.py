@@ -123,9 +123,9 @@ class SpokenTest(harness.DesktopTest):
         self.assertSaid("CD-R 650 MB.", heard.after(17), "the disc type chosen by key")
         results = heard.after(18)
         self.assertSaid("notification Result.", results, "after Return")
-        self.assertSaid("Free space for movie: -1375.0 MB, Used space by audio: 2025.0 MB, "
-                        "Recommended bitrate for new movie: Forget it...", results,
-                        "after Return")
+        self.assertSaid("The movie does not fit on the disc. Free space for movie: -1375.0 MB, "
+                        "Used space by audio: 2025.0 MB, Recommended bitrate for new movie: "
+                        "Forget it...", results, "after Return")
         with open(os.path.join(folder, "Mirandel.ini"), "rb") as f:
             self.assertEqual(f.read(), b"[Language]\r\n2\r\n")
 
