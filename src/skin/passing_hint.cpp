@@ -112,7 +112,7 @@ bool PassingHint::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
             // A press on the hint itself is handed on, and the hint goes at its release.
-            if (!m_pressed && watched != this && watched != windowHandle()) hide();
+            if (!m_handingOn && watched != this && watched != windowHandle()) hide();
             break;
         case QEvent::MouseButtonRelease:
             // Where the widget that took the press grabbed the pointer, the release goes
@@ -129,6 +129,7 @@ bool PassingHint::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void PassingHint::hideEvent(QHideEvent* event) {
+    m_pressed = false;
     m_timer.stop();
     qApp->removeEventFilter(this);
     QLabel::hideEvent(event);
@@ -155,5 +156,7 @@ void PassingHint::handOn(QMouseEvent* event) {
     const QPointF at = window->mapFromGlobal(event->globalPosition());
     QMouseEvent below(event->type(), at, at, event->globalPosition(), event->button(),
                       event->buttons(), event->modifiers(), event->pointingDevice());
+    m_handingOn = true;
     QCoreApplication::sendEvent(window->windowHandle(), &below);
+    m_handingOn = false;
 }

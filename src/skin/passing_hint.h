@@ -33,5 +33,6 @@ private:
     void handOn(QMouseEvent* event);
 
     QTimer m_timer;
-    bool m_pressed = false;  // a button went down on the hint itself
+    bool m_pressed = false;    // a button went down on the hint itself
+    bool m_handingOn = false;  // an event of the hint's is on its way to the window
 };
