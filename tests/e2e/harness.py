@@ -863,11 +863,14 @@ class DesktopTest(unittest.TestCase):
         cls.desktop.start()
 
     def check_drags(self, app, starts, moves=((40, 25), (-30, 15))):
-        """Drags the window from each start by each move; it must follow the pointer and
-        stay where the release left it when the pointer moves on."""
-        for (x, y), (dx, dy) in zip(starts, moves):
+        """Drags the window from each start by each move, turned back where the window
+        would leave the screen (a compositor places it where it likes); it must follow the
+        pointer and stay where the release left it when the pointer moves on."""
+        for (x, y), move in zip(starts, moves):
+            before = app.position()
+            dx, dy = (-d if not 0 <= at + d <= end - size else d
+                      for at, d, size, end in zip(before, move, CLIENT_SIZE, self.desktop.screen))
             with self.subTest(start=(x, y), by=(dx, dy)):
-                before = app.position()
                 expected = (before[0] + dx, before[1] + dy)
                 app.drag(x, y, dx, dy)
                 try:
