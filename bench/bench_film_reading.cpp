@@ -20,9 +20,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "confinement.h"
-#include "film_probe.h"
-#include "reader_confinement.h"
+#include "call_table.h"
+#include "ffprobe_call.h"
+#include "ffprobe_confinement.h"
+#include "process_confinement.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ bool run(const Program& program, const QString& film, bool confined, Cost& cost)
     QProcess process;
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
-    if (confined && !confineReader(process, program.path, film)) return false;
+    if (confined && !confineReader(process, program.path, film, ffprobePolicy())) return false;
     process.start(program.path, program.arguments, QIODevice::ReadOnly);
     const bool ran = process.waitForFinished(10000) &&
                      process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
@@ -154,11 +155,11 @@ int main(int argc, char** argv) {
         !comparePairs("true, the start alone", truth, film, pairs)) {
         return 1;
     }
-    const double compile = microseconds(
-        200, [] { return confinement::compileFilter(confinement::ffprobeCalls()).size(); });
+    const double compile =
+        microseconds(200, [] { return confinement::compileFilter(ffprobeCalls()).size(); });
     const double prepare = microseconds(200, [&] {
         QProcess process;
-        return confineReader(process, ffprobe.path, film);
+        return confineReader(process, ffprobe.path, film, ffprobePolicy());
     });
     std::printf(
         "In the program: the filter compiled once per run %.3f ms, each reading's "

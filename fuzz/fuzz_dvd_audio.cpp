@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 
+#include "audio_frames.h"
 #include "dvd_audio.h"
 #include "fuzz_check.h"
 
@@ -25,10 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // As the title's sectors, the last one cut short.
     DvdAudioScan scan;
-    const int ac3 = scan.want(DvdAudioCoding::ac3, 0);
-    const int dts = scan.want(DvdAudioCoding::dts, 1);
-    const int mpeg = scan.want(DvdAudioCoding::mpeg, 0);
-    const int lpcm = scan.want(DvdAudioCoding::lpcm, 2);
+    const int ac3 = scan.want(*dvdAudioCodingNamed("ac3"), 0);
+    const int dts = scan.want(*dvdAudioCodingNamed("dts"), 1);
+    const int mpeg = scan.want(*dvdAudioCodingNamed("mpeg"), 0);
+    const int lpcm = scan.want(*dvdAudioCodingNamed("lpcm"), 2);
     for (std::size_t at = 0; at < size; at += 2048)
         scan.feed(bytes.subspan(at, std::min<std::size_t>(2048, size - at)));
     checkRate(scan.rate(ac3), 32, 640, "AC-3 stream");

@@ -13,7 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "film_probe.h"
+#include "ffprobe_answer.h"
+#include "ffprobe_call.h"
 #include "fuzz_check.h"
 
 namespace {
@@ -34,6 +35,20 @@ void checkFacts(const FilmFacts& facts, std::string_view answer) {
     if (facts.minutes) {
         FUZZ_CHECK(*facts.minutes >= 1 && *facts.minutes <= 9999, "minutes %d from %s",
                    *facts.minutes, quoted(answer).c_str());
+    }
+    // Never a whole minute too many, and short by half a second at most.
+    if (facts.minutes && facts.seconds) {
+        FUZZ_CHECK(*facts.seconds > (*facts.minutes - 1) * 60.0 &&
+                       *facts.seconds <= *facts.minutes * 60.0 + 0.5,
+                   "%d minutes for %f seconds from %s", *facts.minutes, *facts.seconds,
+                   quoted(answer).c_str());
+    }
+    // One film file, of a size that can be counted.
+    if (facts.footprint) {
+        FUZZ_CHECK(facts.footprint->files == 1 && facts.footprint->bytes >= 0 &&
+                       facts.footprint->bytes < kSaturated,
+                   "%d files of %lld bytes from %s", facts.footprint->files,
+                   static_cast<long long>(facts.footprint->bytes), quoted(answer).c_str());
     }
     if (!facts.audio) return;
     const std::vector<AudioGroup>& groups = *facts.audio;

@@ -6,6 +6,9 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "containers.h"
+#include "fit.h"
+#include "numtext.h"
 #include "ui_main.h"
 
 namespace {
@@ -45,8 +48,8 @@ void putHints(const Ui::TForm1& f, TextSet set) {
 
 // A shown refusal speaks the new language; numbers and colours stay.
 void translateRefusal(const Ui::TForm1& f, TextSet set) {
-    for (const TextSet other : {TextSet::kGerman, TextSet::kEnglish}) {
-        if (other != set && f.lb_Bitrate->text() == texts::kRefusal.in(other)) {
+    for (const WindowLanguage& other : kLanguages) {
+        if (other.set != set && f.lb_Bitrate->text() == texts::kRefusal.in(other.set)) {
             f.lb_Bitrate->setText(texts::kRefusal.in(set));
         }
     }
@@ -59,11 +62,75 @@ void putFieldHints(const Ui::TForm1& f, TextSet set) {
     f.comb_bps2->setToolTip(texts::kBitrateBoxHint.in(set));
 }
 
+// Why the reader cannot run, its name put in, and for a missing DVD reader where
+// it was looked for.
+QString whyUnreadable(Reader reader, ReaderTrouble trouble, const QStringList& lookedIn,
+                      TextSet set) {
+    const QString program = QString::fromLatin1(programName(reader));
+    switch (trouble) {
+        case ReaderTrouble::Missing:
+            if (reader == Reader::DvdReader && lookedIn.size() == 2)
+                return texts::kNotInFolders.in(set).arg(program, lookedIn[0], lookedIn[1]);
+            return texts::kNotOnPath.in(set).arg(program);
+        case ReaderTrouble::NotAProgram:
+            return texts::kNotAProgram.in(set).arg(program);
+        case ReaderTrouble::Landlock:
+            return texts::kLandlockRefused.in(set).arg(program);
+        case ReaderTrouble::Filter:
+            return texts::kNoFilter.in(set).arg(program);
+        case ReaderTrouble::None:
+        case ReaderTrouble::Refused:
+            break;
+    }
+    return texts::kConfinementRefused.in(set).arg(program);
+}
+
+// Bytes in MB of 2^20 bytes with one decimal, as the results show them. What is
+// free is rounded down and what is too much up, so that neither is ever
+// overstated and a sliver over is never 0.0.
+enum class Rounding { Nearest, Down, Up };
+QString megabytes(std::int64_t bytes, Rounding rounding = Rounding::Nearest) {
+    constexpr std::int64_t kMB = 1 << 20;
+    const std::int64_t tenths = bytes * 10;  // bytes stay far below 2^59
+    long double mb = static_cast<long double>(bytes) / kMB;
+    if (rounding == Rounding::Down) mb = static_cast<long double>(tenths / kMB) / 10;
+    if (rounding == Rounding::Up) mb = static_cast<long double>((tenths + kMB - 1) / kMB) / 10;
+    return QString::fromStdString(FixedText(mb, 1));
+}
+
+// Whether what was read fits on the disc chosen now; nothing where its size is not known.
+std::optional<QString> fitWords(const Ui::TForm1& f, const FilmFacts& facts, TextSet set) {
+    if (!facts.footprint) return std::nullopt;
+    const std::optional<Fit> fit = fitOnDisc(f.cb_Medium->currentIndex(), facts.footprint->bytes,
+                                             facts.footprint->files, facts.seconds);
+    if (!fit) return std::nullopt;
+    const QString size = megabytes(facts.footprint->bytes);
+    const QString disc = f.cb_Medium->currentText();
+    if (fit->fits)
+        return texts::kFitsOn.in(set).arg(size, disc, megabytes(fit->spareBytes, Rounding::Down));
+    const QString over = megabytes(fit->spareBytes, Rounding::Up);
+    if (!fit->lessKbps) return texts::kTooBigFor.in(set).arg(size, disc, over);
+    return texts::kTooBigForLessVideo.in(set).arg(size, disc, over,
+                                                  QString::number(*fit->lessKbps));
+}
+
 }  // namespace
 
+void putDesignedTexts(const Ui::TForm1& f) {
+    f.Label8->setText(QStringLiteral("v" MIRANDEL_VERSION));
+    putLanguageTexts(f, kDesignedSet);
+    // The results' box carries the bitrate hint's first line, which shows on the
+    // results' captions and on the free space, none of which has a hint of its
+    // own; the audio space and the bitrate keep their captions' hints.
+    f.GroupBox6->setToolTip(texts::kBitrateHint.in(kDesignedSet).section(u'\r', 0, 0));
+    for (QWidget* result :
+         std::initializer_list<QWidget*>{f.Label2, f.Label3, f.Label10, f.lb_Film})
+        result->setToolTip(QString());
+}
+
 void putLanguageTexts(const Ui::TForm1& f, TextSet set) {
-    f.Deutsch1->setChecked(set == TextSet::kGerman);
-    f.English1->setChecked(set == TextSet::kEnglish);
+    for (QAction* item : f.PopupMenu1->actions())
+        item->setChecked(textSetOf(item->data().toInt()) == set);
     putCaptions(f, set);
     putHints(f, set);
     translateRefusal(f, set);
@@ -92,15 +159,22 @@ QStringList filmReadWords(const Ui::TForm1& f, const FilmFacts& facts) {
         filled << group(texts::kFirstGroup, f.ed_Anz1, f.comb_bps1, facts.audio->at(0))
                << group(texts::kSecondGroup, f.ed_Anz2, f.comb_bps2, facts.audio->at(1));
     }
-    if (filled.isEmpty()) filled << texts::kNothingRead.in(set);
+    // A film that could not be read says nothing about fitting.
+    if (filled.isEmpty()) return {texts::kNothingRead.in(set)};
+    if (const std::optional<QString> fit = fitWords(f, facts, set)) filled << *fit;
     return filled;
 }
 
-QString unreadableHereWords(ReaderTrouble trouble) {
+QString unreadableHereWords(Reader reader, ReaderTrouble trouble, const QStringList& lookedIn) {
     const TextSet set = textSetInForce(Language);
-    const LanguageText* why = &texts::kConfinementRefused;
-    if (trouble == ReaderTrouble::NotAProgram) why = &texts::kNotAProgram;
-    if (trouble == ReaderTrouble::Landlock) why = &texts::kLandlockRefused;
-    if (trouble == ReaderTrouble::Filter) why = &texts::kNoFilter;
-    return texts::kUnreadableHere.in(set).arg(why->in(set));
+    const LanguageText& unreadable =
+        reader == Reader::DvdReader ? texts::kDvdsUnreadableHere : texts::kUnreadableHere;
+    return unreadable.in(set).arg(whyUnreadable(reader, trouble, lookedIn, set));
+}
+
+FilmDialogTexts filmDialogTexts() {
+    const TextSet set = textSetInForce(Language);
+    // The containers ffprobe is let read.
+    return {texts::kFilmDialogTitle.in(set),
+            texts::kFilmDialogFilter.in(set).arg(filmFilePatterns())};
 }

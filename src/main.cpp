@@ -1,36 +1,32 @@
 #include "main.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QComboBox>
 #include <QDesktopServices>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
 #include <utility>
 
-#include "busy_pointer.h"
 #include "colours_and_fonts.h"
 #include "compositor_move.h"
+#include "discs.h"
 #include "errorbox.h"
-#include "file_dialog.h"
 #include "file_drops.h"
-#include "film_reader.h"
+#include "film_reading.h"
 #include "formaccessibility.h"
 #include "formlook.h"
 #include "formtexts.h"
 #include "keyed_picture.h"
 #include "list_follows_text.h"
-#include "passing_hint.h"
 #include "qt_texts.h"
 #include "skin_label.h"
 #include "up_down_arrows.h"
@@ -45,13 +41,6 @@ namespace {
 // The conversions read 8-bit text; characters beyond Latin-1 become '?',
 // which no number contains.
 std::string eightBit(const QString& text) { return text.toLatin1().toStdString(); }
-
-// Puts the text into the field as typing over its whole text would: its change
-// handler runs, and Undo gives the old text back.
-void typeInto(QLineEdit* field, const QString& text) {
-    field->selectAll();
-    field->insert(text);
-}
 
 // In a Wayland session only the compositor moves windows, those of XWayland too.
 bool compositorMoves() {
@@ -69,16 +58,12 @@ bool dragsWindow(const QMouseEvent* event) {
 }  // namespace
 
 TForm1::TForm1(const QString& settingsPath, QWidget* parent)
-    : QWidget(parent),
-      m_languageSetting(QFile::encodeName(settingsPath).toStdString()),
-      m_ffprobe(FilmReader::findFfprobe()),
-      m_dvdReader(FilmReader::findDvdReader()) {
+    : QWidget(parent), m_languageSetting(QFile::encodeName(settingsPath).toStdString()) {
     Form1 = this;
     setupUi(this);
-    // A form file cannot keep a carriage return, the hints' line break: it holds LF.
-    for (QWidget* component : findChildren<QWidget*>()) {
-        component->setToolTip(component->toolTip().replace(QLatin1Char('\n'), QLatin1Char('\r')));
-    }
+    buildLanguageMenu();
+    putDesignedTexts(*this);
+    m_filmReading = new FilmReading(this, *this);
     // Group boxes lie above the window's pictures and labels, whatever their order.
     for (QGroupBox* box : findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly)) box->raise();
     applyFormLook(this, *this);
@@ -92,7 +77,7 @@ TForm1::TForm1(const QString& settingsPath, QWidget* parent)
 TForm1::~TForm1() {
     // A reading under way ends here, before any component goes: nothing it
     // would tell may reach a window that is being torn down.
-    delete std::exchange(m_filmReader, nullptr);
+    delete std::exchange(m_filmReading, nullptr);
     if (Form1 == this) Form1 = nullptr;
 }
 
@@ -111,7 +96,23 @@ void TForm1::applyLanguage(std::int32_t n) {
     emit languageApplied(n);
 }
 
+// One item a language, in the table's order, each with its number; one at most is checked.
+void TForm1::buildLanguageMenu() {
+    auto* items = new QActionGroup(PopupMenu1);
+    for (const WindowLanguage& language : kLanguages) {
+        QAction* item = items->addAction(QString::fromUtf8(language.menuText));
+        item->setCheckable(true);
+        item->setData(language.number);
+        connect(item, &QAction::triggered, this,
+                [this, n = language.number] { chooseLanguage(n); });
+        if (language.set == TextSet::kGerman) Deutsch1 = item;
+        if (language.set == TextSet::kEnglish) English1 = item;
+    }
+    PopupMenu1->addActions(items->actions());
+}
+
 void TForm1::prepareFields() {
+    for (const Disc& disc : kDiscs) cb_Medium->addItem(QString::fromLatin1(disc.name));
     for (QComboBox* box : {comb_bps1, comb_bps2}) {
         box->lineEdit()->setMaxLength(4);
         box->setEditText(QStringLiteral("0"));
@@ -138,8 +139,6 @@ void TForm1::connectHandlers() {
     UpDown1->setBuddy(ed_Anz1);
     UpDown2->setBuddy(ed_Anz2);
 
-    connect(Deutsch1, &QAction::triggered, this, &TForm1::Deutsch1Click);
-    connect(English1, &QAction::triggered, this, &TForm1::English1Click);
     connect(World, &KeyedPicture::clicked, this, &TForm1::WorldClick);
 
     connect(Image1, &KeyedPicture::pressed, this, &TForm1::Image1MouseDown);
@@ -155,9 +154,9 @@ void TForm1::connectHandlers() {
 
     // A film or a DVD dropped anywhere on the window fills the fields; with
     // neither ffprobe nor the DVD reader the window takes no drop.
-    if (!m_ffprobe.isEmpty() || !m_dvdReader.isEmpty()) {
-        connect(new FileDrops(this), &FileDrops::dropped, this,
-                [this](const QString& path, const QPoint& at) { readFilm(path, at); });
+    if (m_filmReading->canRead()) {
+        connect(new FileDrops(this), &FileDrops::dropped, m_filmReading,
+                [this](const QString& path, const QPoint& at) { m_filmReading->read(path, at); });
     }
 }
 
@@ -172,6 +171,7 @@ void TForm1::attachAccessibility() {
                               press(&TForm1::lb_EndeMouseUp), press(&TForm1::WorldClick));
     connect(this, &TForm1::languageApplied, accessibility, &FormAccessibility::nameFor);
     connect(this, &TForm1::resultsShown, accessibility, &FormAccessibility::announceResults);
+    connect(m_filmReading, &FilmReading::filmRead, this, &TForm1::filmRead);
     connect(this, &TForm1::filmRead, accessibility, &FormAccessibility::announceFilm);
 }
 
@@ -200,93 +200,20 @@ QString TForm1::keyName(void (TForm1::*handler)()) {
 void TForm1::bindKeys() {
     auto* keys = new WindowKeys(this);
     for (const WindowKey& key : windowKeys()) {
-        if (key.handler == &TForm1::openFilm && m_ffprobe.isEmpty() && m_dvdReader.isEmpty())
+        if (key.handler == &TForm1::openFilm && !m_filmReading->canRead())
             continue;  // nothing to open
         keys->bind(key.keys, [this, handler = key.handler] { (this->*handler)(); });
     }
 }
 
 // The keyboard's and the screen reader's way to what a drop does.
-// It starts in the user's film folder (the current one may be the settings'), and
-// then where the last film was.
-void TForm1::openFilm() {
-    if (m_filmFolder.isEmpty()) {
-        m_filmFolder = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
-        if (!QFileInfo(m_filmFolder).isDir()) m_filmFolder = QDir::homePath();
-    }
-    const FilmDialogTexts texts = filmDialogTexts();
-    const QString path = askForFileToOpen(this, texts.title, m_filmFolder, texts.filter);
-    if (path.isEmpty()) return;
-    m_filmFolder = QFileInfo(path).absolutePath();
-    readFilm(path, std::nullopt);
-}
-
-void TForm1::readFilm(const QString& path, const std::optional<QPoint>& at) {
-    m_filmDroppedAt = at;
-    setBusy(this, true);  // the fields stay usable while it reads
-    if (!m_filmReader) {
-        m_filmReader = new FilmReader(m_ffprobe, 10000, this);
-        m_filmReader->setDvdReader(m_dvdReader);
-        connect(m_filmReader, &FilmReader::finished, this, &TForm1::fillFromFilm);
-    }
-    m_filmReader->read(path);
-}
-
-// What the film told goes into the fields as if typed; nothing is calculated,
-// and the extras and the disc stay.
-void TForm1::fillFromFilm(const QString& path, const FilmFacts& facts) {
-    if (facts.minutes) typeInto(ed_Laenge, QString::number(*facts.minutes));
-    if (facts.audio) {
-        const QList<QPair<QLineEdit*, QComboBox*>> groups = {{ed_Anz1, comb_bps1},
-                                                             {ed_Anz2, comb_bps2}};
-        for (int i = 0; i < groups.size(); ++i) {
-            typeInto(groups[i].first, QString::number(facts.audio->at(i).count));
-            typeInto(groups[i].second->lineEdit(), QString::number(facts.audio->at(i).kbps));
-        }
-    }
-    setBusy(this, false);
-    const QStringList words = filmWords(facts);
-    emit filmRead(path, words);
-    reportFilm(path, words);
-}
-
-// What the film told; once a run, where ffprobe cannot be confined, why no
-// film is read instead.
-QStringList TForm1::filmWords(const FilmFacts& facts) {
-    if (m_filmReader->trouble() != ReaderTrouble::None && !m_warnedUnreadable) {
-        m_warnedUnreadable = true;
-        return {unreadableHereWords(m_filmReader->trouble())};
-    }
-    return filmReadWords(*this, facts);
-}
-
-// What the screen reader hears, shown near where the film was dropped, or over
-// the window when it was opened with the keys; never over the fields it filled.
-void TForm1::reportFilm(const QString& path, const QStringList& words) {
-    if (!m_filmReport) m_filmReport = new PassingHint(this);
-    const QPoint at = m_filmDroppedAt.value_or(mapToGlobal(QPoint(width() / 4, height() / 3)));
-    QList<QRect> fields;
-    for (const QWidget* field :
-         std::initializer_list<const QWidget*>{ed_Laenge, cb_Medium, ed_Anz1, ed_Menu}) {
-        // With their captions and units: the boxes they lie in.
-        const QWidget* box = field->parentWidget();
-        fields << QRect(box->mapToGlobal(QPoint(0, 0)), box->size());
-    }
-    // A name may hold line breaks and other characters that are not shown.
-    QString name;
-    for (const uint c : QFileInfo(path).fileName().toUcs4()) {
-        const char32_t shown =
-            QChar::isPrint(char32_t(c)) ? char32_t(c) : char32_t(QChar::ReplacementCharacter);
-        name += QString::fromUcs4(&shown, 1);
-    }
-    m_filmReport->showAt(at, name + u'\n' + words.join(QLatin1Char('\n')), fields);
-}
+void TForm1::openFilm() { m_filmReading->open(); }
 
 // Under the field with the focus, the checked language current, for Up/Down and Return.
 void TForm1::openLanguageMenu() {
     const QWidget* at = focusWidget() ? focusWidget() : this;
     PopupMenu1->popup(at->mapToGlobal(QPoint(0, at->height())));
-    PopupMenu1->setActiveAction(English1->isChecked() ? English1 : Deutsch1);
+    PopupMenu1->setActiveAction(Deutsch1->actionGroup()->checkedAction());
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -374,14 +301,13 @@ void TForm1::FormCreate() {
     applyLanguage(Language);
 }
 
-void TForm1::Deutsch1Click() {
-    English1->setChecked(false);
+// A language chosen in the menu, also the one in force already: it is applied
+// again, and Quit keeps it.
+void TForm1::chooseLanguage(std::int32_t n) {
     m_languageSetting.chosen();
-    applyLanguage(1);
+    applyLanguage(n);
 }
 
-void TForm1::English1Click() {
-    Deutsch1->setChecked(false);
-    m_languageSetting.chosen();
-    applyLanguage(2);
-}
+void TForm1::Deutsch1Click() { chooseLanguage(Deutsch1->data().toInt()); }
+
+void TForm1::English1Click() { chooseLanguage(English1->data().toInt()); }

@@ -10,24 +10,23 @@
 //   caption and hint on the window (formtexts.h, in the words of sprachen.h);
 //   Quit (lb_EndeMouseUp) writes `Language` back.
 // What a screen reader learns of all this follows the window's signals
-// (formaccessibility.h); how it looks is formlook.h.
+// (formaccessibility.h); how it looks is formlook.h; a dropped or opened film
+// or DVD is read by film_reading.h.
 #pragma once
 
 #include <QKeyCombination>
 #include <QWidget>
 #include <cstdint>
-#include <optional>
 #include <span>
 
 #include "calculator.h"
-#include "film_probe.h"
 #include "language_setting.h"
 #include "settingsfile.h"
 #include "sprachen.h"
 #include "ui_main.h"
 
-class FilmReader;
-class PassingHint;
+class FilmReading;
+class QAction;
 class QMouseEvent;
 
 // The components are the form's members, reached directly by their names.
@@ -65,15 +64,20 @@ signals:
     void languageApplied(std::int32_t n);
     // A calculation wrote its results; `fits`: the film fits on the disc.
     void resultsShown(bool fits);
-    // A film was read (dropped or opened) and what it told is in the fields;
-    // `words` say what was filled in, that nothing could be read, or why no film
-    // can be read here, one part each.
+    // A film or DVD was read (dropped or opened) and what it told is in the
+    // fields; `words` say what was filled in, that nothing could be read, or why
+    // its reader cannot run here, one part each (film_reading.h).
     void filmRead(const QString& path, const QStringList& words);
 
 public:
     // The first of the window's keys that runs `handler`, as a screen reader
     // names it: the key sequence's portable text. Empty when no key does.
     static QString keyName(void (TForm1::*handler)());
+
+    // The language menu's items for German and English, made from the languages'
+    // table; Deutsch1Click and English1Click are what choosing them does.
+    QAction* Deutsch1 = nullptr;
+    QAction* English1 = nullptr;
 
     // The calculator fed by the fields; the point of the last press on the background.
     CalculatorState Calculator;
@@ -91,6 +95,8 @@ private:
     };
     static std::span<const WindowKey> windowKeys();
 
+    void buildLanguageMenu();
+    void chooseLanguage(std::int32_t n);
     void connectHandlers();
     void bindKeys();
     void prepareFields();
@@ -98,21 +104,10 @@ private:
     void openLanguageMenu();
     void startCompositorDrag();
     void openFilm();
-    // `at` is where the film was dropped, on the screen; none: opened with the keys.
-    void readFilm(const QString& path, const std::optional<QPoint>& at);
-    void fillFromFilm(const QString& path, const FilmFacts& facts);
-    QStringList filmWords(const FilmFacts& facts);
-    void reportFilm(const QString& path, const QStringList& words);
 
     LanguageSetting m_languageSetting;
     bool m_compositorDrags = false;  // the drag under way is the compositor's
-    QString m_ffprobe;               // empty: films cannot be read
-    QString m_dvdReader;             // empty: DVDs cannot be read
-    FilmReader* m_filmReader = nullptr;
-    std::optional<QPoint> m_filmDroppedAt;  // where to say what became of the film
-    PassingHint* m_filmReport = nullptr;
-    bool m_warnedUnreadable = false;  // said why films cannot be read here
-    QString m_filmFolder;             // where the dialog that opens a film starts
+    FilmReading* m_filmReading = nullptr;
 };
 
 // The one window, set as soon as its creation begins.

@@ -1,37 +1,78 @@
-// Every text the window shows and a screen reader says, in German and in
-// English, and the rule of which of the two is in force. Words only: where each
-// goes on the window is the window's (formtexts.h). The settings file's error
-// texts are its own, in one language (io_error.h).
+// Every text the window shows and a screen reader says, in each of its
+// languages (German and English), the table of those languages and the rule of
+// which is in force. Words only: where each goes on the window is the window's
+// (formtexts.h). The settings file's error texts are its own, in one language
+// (io_error.h).
 #pragma once
 
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <optional>
 
 // The language in force, the one number the refusal, the film's words and the
-// film dialog follow: 1 German, 2 English; anything else: none applied, and the
-// window keeps the texts it was designed with, which are German. The settings
-// file keeps it (FormCreate, Quit), and the window sets it when it puts a
-// language on itself.
+// film dialog follow: a number of kLanguages (1 German, 2 English); anything
+// else: none applied, and the window keeps the texts it was designed with, which
+// are German. The settings file keeps it (FormCreate, Quit), and the window sets
+// it when it puts a language on itself.
 extern std::int32_t Language;
 
+// Each language's own texts: the place of its words in every LanguageText.
 enum class TextSet { kGerman, kEnglish };
 
-// The set that language n names: 1 German, 2 English; any other n names none.
-std::optional<TextSet> textSetOf(std::int32_t n);
+// A language the window speaks.
+struct WindowLanguage {
+    // Every field is given: a row that leaves one out does not compile.
+    consteval WindowLanguage(std::int32_t number, const char* menuText, TextSet set)
+        : number(number), menuText(menuText), set(set) {}
 
-// The set the window speaks in while language n is in force: n's, or with none
-// the designed texts', German.
-TextSet textSetInForce(std::int32_t n);
-
-// One text in both languages, in UTF-8; '\r' breaks a hint's lines.
-struct LanguageText {
-    const char* german;
-    const char* english;
-    QString in(TextSet set) const;
+    std::int32_t number;   // in the settings file, and `Language` while it is in force
+    const char* menuText;  // its item in the language menu, in UTF-8
+    TextSet set;
 };
 
-// The texts, one entry each, German then English: a new text is one entry here.
+// The languages in the menu's order, one row each: a new language is a row
+// here, a set above and one more text in every entry below.
+inline constexpr std::array kLanguages = {
+    WindowLanguage{1, "Deutsch", TextSet::kGerman},
+    WindowLanguage{2, "English", TextSet::kEnglish},
+};
+// Each row's set is its place, so that every set has its text in every entry.
+static_assert([] {
+    for (std::size_t i = 0; i < kLanguages.size(); ++i) {
+        if (static_cast<std::size_t>(kLanguages[i].set) != i) return false;
+    }
+    return true;
+}());
+
+// The set that language n names: kLanguages' row numbered n; any other n names none.
+std::optional<TextSet> textSetOf(std::int32_t n);
+
+// The set of the texts the window is designed with, which it keeps while no
+// language is in force.
+inline constexpr TextSet kDesignedSet = TextSet::kGerman;
+
+// The set the window speaks in while language n is in force: n's, or with none
+// the designed one.
+TextSet textSetInForce(std::int32_t n);
+
+// One text in every language, in UTF-8; '\r' breaks a hint's lines.
+class LanguageText {
+public:
+    // One text for each language, in the order of their sets: an entry that
+    // leaves one out does not compile.
+    template <typename... Texts>
+    consteval LanguageText(Texts... texts) : m_texts{texts...} {
+        static_assert(sizeof...(Texts) == kLanguages.size(), "one text for every language");
+    }
+
+    QString in(TextSet set) const;
+
+private:
+    std::array<const char*, kLanguages.size()> m_texts;
+};
+
+// The texts, one entry each, in the order of the sets: a new text is one entry here.
 namespace texts {
 
 // Captions.
@@ -122,23 +163,38 @@ inline constexpr LanguageText kMeanOf{"Mittel aus %1", "mean of %1"};
 // A DVD's tracks, on an encrypted disc.
 inline constexpr LanguageText kAudioUnread{"Audio nicht lesbar", "Audio could not be read"};
 inline constexpr LanguageText kNothingRead{"Nichts lesbar", "Nothing could be read"};
+// Whether what was read fits on the disc chosen: %1 its size in MB, %2 the disc,
+// %3 the MB free or too much, %4 the kbps of video to take off.
+inline constexpr LanguageText kFitsOn{"Größe %1 MB: passt auf %2, %3 MB frei",
+                                      "Size %1 MB: fits on %2, %3 MB free"};
+inline constexpr LanguageText kTooBigFor{"Größe %1 MB: zu groß für %2 um %3 MB",
+                                         "Size %1 MB: too big for %2 by %3 MB"};
+inline constexpr LanguageText kTooBigForLessVideo{
+    "Größe %1 MB: zu groß für %2 um %3 MB, passt mit %4 kbps weniger Video",
+    "Size %1 MB: too big for %2 by %3 MB, fits with %4 kbps less video"};
 
-// Why no film can be read here, said once; %1 is the reason.
+// Why no film (ffprobe) or no DVD (the DVD reader) can be read here, said once
+// for each; %1 is the reason.
 inline constexpr LanguageText kUnreadableHere{"Hier lassen sich keine Filme lesen: %1",
                                               "Films cannot be read here: %1"};
+inline constexpr LanguageText kDvdsUnreadableHere{"Hier lassen sich keine DVDs lesen: %1",
+                                                  "DVDs cannot be read here: %1"};
+// The reasons; %1 is the program's file name, which needs no case ending.
+inline constexpr LanguageText kNotOnPath{"%1 liegt in keinem Ordner von PATH.",
+                                         "%1 is in none of the folders on PATH."};
+// %2 and %3 are the folders where it was looked for.
+inline constexpr LanguageText kNotInFolders{"%1 liegt weder in %2 noch in %3.",
+                                            "%1 is in neither %2 nor %3."};
 inline constexpr LanguageText kNotAProgram{
-    "ffprobe ist ein Skript oder kein Programm für diesen Rechner und kann nicht abgeschottet "
-    "laufen.",
-    "ffprobe is a script or no program for this computer, and cannot run confined."};
-inline constexpr LanguageText kLandlockRefused{
-    "Der Kernel verweigert Landlock, das ffprobe abschottet.",
-    "the kernel refuses Landlock, which confines ffprobe."};
+    "%1 ist ein Skript oder kein Programm für diesen Rechner und kann nicht abgeschottet laufen.",
+    "%1 is a script or no program for this computer, and cannot run confined."};
+inline constexpr LanguageText kLandlockRefused{"Der Kernel verweigert Landlock, das %1 abschottet.",
+                                               "the kernel refuses Landlock, which confines %1."};
 inline constexpr LanguageText kNoFilter{
-    "Der Filter, der ffprobe abschottet, lässt sich nicht erstellen.",
-    "the filter that confines ffprobe cannot be made."};
-inline constexpr LanguageText kConfinementRefused{
-    "Der Kernel lässt ffprobe nicht abgeschottet starten.",
-    "the kernel does not let ffprobe start confined."};
+    "Der Filter, der %1 abschottet, lässt sich nicht erstellen.",
+    "the filter that confines %1 cannot be made."};
+inline constexpr LanguageText kConfinementRefused{"Der Kernel lässt %1 nicht abgeschottet starten.",
+                                                  "the kernel does not let %1 start confined."};
 
 // The dialog that opens a film; %1 is its file patterns.
 inline constexpr LanguageText kFilmDialogTitle{"Film öffnen", "Open a film"};
@@ -150,11 +206,3 @@ inline constexpr LanguageText kFilmDialogFilter{"Filme (%1);;Alle Dateien (*)",
 // What the bitrate field says in place of a number when the disc is over-full,
 // in language n; empty for any other n, where the number stays.
 QString refusalText(std::int32_t n);
-
-// The title and the file filter of the dialog that opens a film, in the language
-// in force (German while none is).
-struct FilmDialogTexts {
-    QString title;
-    QString filter;
-};
-FilmDialogTexts filmDialogTexts();

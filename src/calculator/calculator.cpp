@@ -1,19 +1,11 @@
 #include "calculator.h"
 
-#include <array>
-
+#include "discs.h"
 #include "numtext.h"
 
 namespace {
 
 constexpr long double kBytesPerMB = 1024;  // applied twice: 1 MB = 1024 × 1024 bytes
-
-constexpr std::array<long double, 4> kMediumBytes = {
-    4692251770.0L,  // DVD-R 4,37 GB: 4.37 × 2^30 without the fraction
-    838860800.0L,   // CD-R 800 MB
-    734003200.0L,   // CD-R 700 MB
-    681574400.0L,   // CD-R 650 MB
-};
 
 // Plain 32-bit products and sums that wrap instead of overflowing.
 std::int32_t wrapped(std::int64_t value) {
@@ -45,8 +37,8 @@ void updateAudioRate2(CalculatorState& state, std::string_view countText,
 }
 
 long double mediumCapacity(int mediumIndex) {
-    if (mediumIndex < 0 || mediumIndex >= static_cast<int>(kMediumBytes.size())) return 0;
-    return kMediumBytes[static_cast<std::size_t>(mediumIndex)];
+    if (mediumIndex < 0 || mediumIndex >= static_cast<int>(kDiscs.size())) return 0;
+    return kDiscs[static_cast<std::size_t>(mediumIndex)].capacityBytes;
 }
 
 std::optional<CalculationResult> calculate(CalculatorState& state, int mediumIndex) {
@@ -57,7 +49,7 @@ std::optional<CalculationResult> calculate(CalculatorState& state, int mediumInd
     // The extra material in bytes.
     const long double ExtraBytes = state.ExtraSize * kBytesPerMB * kBytesPerMB;
     // The disc; an unknown index keeps the last one.
-    if (mediumCapacity(mediumIndex) != 0) state.MediumSize = mediumCapacity(mediumIndex);
+    if (const long double capacity = mediumCapacity(mediumIndex)) state.MediumSize = capacity;
     // The audio in MB, each group left to right, the groups added last.
     const long double AudioMB = static_cast<long double>(state.AudioRate1) / 8 * S / 1024 +
                                 static_cast<long double>(state.AudioRate2) / 8 * S / 1024;

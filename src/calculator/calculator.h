@@ -27,10 +27,11 @@ struct CalculationResult {
     std::string audioSpace;  // for lb_Speicher
     std::string filmSpace;   // for lb_Film
     std::string bitrate;     // for lb_Bitrate, unless the window refuses an over-full disc
-    bool fits;               // false: the disc is over-full, shown in red
+    bool fits = false;       // false: the disc is over-full, shown in red
 };
 
-// Disc capacities in bytes, by the index of the disc list; 0 for no such disc.
+// The calculation's capacity of the disc at that index of kDiscs (discs.h), in
+// bytes; 0 for no such disc.
 long double mediumCapacity(int mediumIndex);
 
 // Runs the calculation for the disc at mediumIndex; nothing when there is no

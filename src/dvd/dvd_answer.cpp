@@ -1,11 +1,10 @@
 #include "dvd_answer.h"
 
-#include <array>
+#include "dvd_codings.h"
 
 namespace {
 
 constexpr std::string_view kFirstLine = "mirandel-dvd 1";
-constexpr std::array<std::string_view, 5> kCodings = {"ac3", "dts", "mpeg", "lpcm", "other"};
 constexpr std::string_view kUnread = "unread";
 // Far more than any whole answer.
 constexpr std::size_t kMostAnswerBytes = 1024;
@@ -16,6 +15,17 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 std::optional<int> smallNumber(std::string_view text) {
     if (text.empty() || text.size() > 4 || (text.size() > 1 && text[0] == '0')) return std::nullopt;
     int value = 0;
+    for (const char c : text) {
+        if (!isDigit(c)) return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+// A size in bytes: 1 to 15 digits without a leading zero, far more than any DVD.
+std::optional<std::int64_t> byteCount(std::string_view text) {
+    if (text.empty() || text.size() > 15 || text[0] == '0') return std::nullopt;
+    std::int64_t value = 0;
     for (const char c : text) {
         if (!isDigit(c)) return std::nullopt;
         value = value * 10 + (c - '0');
@@ -41,14 +51,29 @@ std::optional<std::string_view> after(std::string_view line, std::string_view ke
     return line.substr(key.size() + 1);
 }
 
+// "files 8 23969792" or "image 24000000".
+std::optional<DvdSize> dvdSize(std::string_view line) {
+    if (const auto image = after(line, "image")) {
+        const std::optional<std::int64_t> bytes = byteCount(*image);
+        if (!bytes) return std::nullopt;
+        return DvdSize{0, *bytes};
+    }
+    const auto files = after(line, "files");
+    if (!files) return std::nullopt;
+    const std::size_t blank = files->find(' ');
+    if (blank == std::string_view::npos) return std::nullopt;
+    const std::optional<int> count = smallNumber(files->substr(0, blank));
+    const std::optional<std::int64_t> bytes = byteCount(files->substr(blank + 1));
+    if (!count || *count == 0 || !bytes) return std::nullopt;
+    return DvdSize{*count, *bytes};
+}
+
 std::optional<DvdAudioTrack> audioTrack(std::string_view text) {
     const std::size_t blank = text.find(' ');
     if (blank == std::string_view::npos) return std::nullopt;
     const std::string_view coding = text.substr(0, blank);
     const std::string_view rate = text.substr(blank + 1);
-    bool known = false;
-    for (const std::string_view name : kCodings) known = known || coding == name;
-    if (!known) return std::nullopt;
+    if (coding != kOtherDvdAudio && !dvdAudioCodingNamed(coding)) return std::nullopt;
     if (rate == kUnread) return DvdAudioTrack{std::string(coding), std::nullopt};
     const std::optional<int> kbps = smallNumber(rate);
     if (!kbps || *kbps == 0) return std::nullopt;
@@ -62,6 +87,12 @@ std::string dvdAnswer(const DvdTitle& title) {
     answer += "\ntitles " + std::to_string(title.titles);
     answer += "\ntitle " + std::to_string(title.title);
     answer += "\nseconds " + title.seconds;
+    if (title.size && title.size->files == 0) {
+        answer += "\nimage " + std::to_string(title.size->bytes);
+    } else if (title.size) {
+        answer += "\nfiles " + std::to_string(title.size->files) + ' ' +
+                  std::to_string(title.size->bytes);
+    }
     for (const DvdAudioTrack& track : title.audio) {
         answer += "\naudio " + track.coding + ' ';
         answer += track.kbps ? std::to_string(*track.kbps) : std::string(kUnread);
@@ -96,8 +127,15 @@ std::optional<DvdTitle> readDvdAnswer(std::string_view answer) {
     title.titles = *titleCount;
     title.title = *titleNumber;
     title.seconds = std::string(*seconds);
-    if (lines.size() - 4 > kMostDvdAudioTracks) return std::nullopt;
-    for (std::size_t i = 4; i < lines.size(); ++i) {
+    // The size, where the reader told it.
+    std::size_t audio = 4;
+    if (lines.size() > audio && !lines[audio].starts_with("audio ")) {
+        title.size = dvdSize(lines[audio]);
+        if (!title.size) return std::nullopt;
+        ++audio;
+    }
+    if (lines.size() - audio > kMostDvdAudioTracks) return std::nullopt;
+    for (std::size_t i = audio; i < lines.size(); ++i) {
         const auto track = after(lines[i], "audio");
         if (!track) return std::nullopt;
         std::optional<DvdAudioTrack> read = audioTrack(*track);

@@ -1,7 +1,6 @@
 #include "dvd_audio.h"
 
 #include <algorithm>
-#include <array>
 
 namespace {
 
@@ -9,144 +8,17 @@ using Bytes = std::span<const std::uint8_t>;
 
 // Enough of each stream for a few frames of the largest (DTS at 1536 kbps).
 constexpr std::size_t kMostBytesPerStream = 64 * 1024;
-// The longest frame any of the codings has (DTS's 14-bit size), with the next header.
-constexpr std::size_t kLongestFrame = 16384 + 16;
-
-// A frame header at `at`: its rate, and its length in bytes (0 where it has none).
-struct Frame {
-    int kbps = 0;
-    std::size_t bytes = 0;
-    int kind = 0;  // what the next frame must share: version, layer, sampling rate
-};
-
-// The first frame whose successor starts with a header of the same kind, as a
-// match of the sync word inside the data rarely does.
-template <typename ReadFrame>
-std::optional<int> confirmedRate(Bytes bytes, ReadFrame readFrame) {
-    for (std::size_t at = 0; at < bytes.size(); ++at) {
-        const std::optional<Frame> frame = readFrame(bytes, at);
-        if (!frame || frame->bytes == 0) continue;
-        if (frame->bytes > bytes.size() - at) continue;
-        const std::optional<Frame> next = readFrame(bytes, at + frame->bytes);
-        if (next && next->kind == frame->kind) return frame->kbps;
-    }
-    return std::nullopt;
-}
-
-std::optional<Frame> ac3Frame(Bytes b, std::size_t at) {
-    if (b.size() < 6 || at > b.size() - 6 || b[at] != 0x0B || b[at + 1] != 0x77)
-        return std::nullopt;
-    static constexpr std::array<int, 19> kKbps = {32,  40,  48,  56,  64,  80,  96,  112, 128, 160,
-                                                  192, 224, 256, 320, 384, 448, 512, 576, 640};
-    static constexpr std::array<int, 3> kHz = {48000, 44100, 32000};
-    const int sampling = b[at + 4] >> 6;
-    const int size = b[at + 4] & 0x3F;
-    const int bsid = b[at + 5] >> 3;
-    // bsid above 10 is E-AC-3 or unknown, whose header differs.
-    if (sampling == 3 || size >= 2 * int(kKbps.size()) || bsid > 10) return std::nullopt;
-    const int kbps = kKbps[std::size_t(size / 2)];
-    // 1536 samples a frame, in 16-bit words; at 44.1 kHz odd codes carry one more.
-    const int words = kbps * 96000 / kHz[std::size_t(sampling)] + (sampling == 1 ? size % 2 : 0);
-    return Frame{kbps, std::size_t(words) * 2, sampling * 64 + size};
-}
-
-// Big-endian bits [first, first + count) of the bytes from `at`, which hold them.
-unsigned bits(Bytes b, std::size_t at, unsigned first, unsigned count) {
-    unsigned value = 0;
-    for (unsigned i = first; i < first + count; ++i)
-        value = (value << 1) | ((b[at + i / 8] >> (7 - i % 8)) & 1U);
-    return value;
-}
-
-std::optional<Frame> dtsFrame(Bytes b, std::size_t at) {
-    if (b.size() < 10 || at > b.size() - 10 || b[at] != 0x7F || b[at + 1] != 0xFE ||
-        b[at + 2] != 0x80 || b[at + 3] != 0x01) {
-        return std::nullopt;
-    }
-    // The core's nominal rates; the last three codes (open, variable, lossless) name none.
-    static constexpr std::array<int, 29> kKbps = {
-        32,  56,  64,   96,   112,  128,  192,  224,  256,  320,  384,  448,  512,  576, 640,
-        768, 960, 1024, 1152, 1280, 1344, 1408, 1411, 1472, 1536, 1920, 2048, 3072, 3840};
-    const unsigned frameBytes = bits(b, at, 46, 14) + 1;
-    const unsigned sampling = bits(b, at, 66, 4);
-    const unsigned rate = bits(b, at, 70, 5);
-    if (frameBytes < 96 || rate >= kKbps.size()) return std::nullopt;
-    return Frame{kKbps[rate], frameBytes, int(sampling * 32 + rate)};
-}
-
-std::optional<Frame> mpegAudioFrame(Bytes b, std::size_t at) {
-    if (b.size() < 4 || at > b.size() - 4 || b[at] != 0xFF || (b[at + 1] & 0xE0) != 0xE0)
-        return std::nullopt;
-    const int version = (b[at + 1] >> 3) & 3;  // 3 MPEG-1, 2 MPEG-2, 0 MPEG-2.5
-    const int layer = (b[at + 1] >> 1) & 3;    // 3 layer I, 2 layer II, 1 layer III
-    const int rateCode = b[at + 2] >> 4;
-    const int samplingCode = (b[at + 2] >> 2) & 3;
-    const int padding = (b[at + 2] >> 1) & 1;
-    // Free-format (0) rates are not stated; 15 and the reserved codes are no header.
-    if (version == 1 || layer == 0 || rateCode == 0 || rateCode == 15 || samplingCode == 3)
-        return std::nullopt;
-    static constexpr std::array<std::array<int, 14>, 5> kKbps = {{
-        {32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448},  // MPEG-1 I
-        {32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},     // MPEG-1 II
-        {32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320},      // MPEG-1 III
-        {32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256},     // MPEG-2 I
-        {8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},          // MPEG-2 II, III
-    }};
-    const bool mpeg1 = version == 3;
-    const std::size_t table = mpeg1 ? std::size_t(3 - layer) : (layer == 3 ? 3 : 4);
-    const int kbps = kKbps[table][std::size_t(rateCode - 1)];
-    static constexpr std::array<int, 3> kHz = {44100, 48000, 32000};
-    const int hz = kHz[std::size_t(samplingCode)] >> (version == 3 ? 0 : version == 2 ? 1 : 2);
-    int bytes = 0;
-    if (layer == 3)
-        bytes = (12 * kbps * 1000 / hz + padding) * 4;
-    else if (layer == 1 && !mpeg1)
-        bytes = 72 * kbps * 1000 / hz + padding;
-    else
-        bytes = 144 * kbps * 1000 / hz + padding;
-    return Frame{kbps, std::size_t(bytes), version * 16 + layer * 4 + samplingCode};
-}
 
 }  // namespace
 
-std::optional<int> ac3Kbps(Bytes bytes) { return confirmedRate(bytes, ac3Frame); }
-std::optional<int> dtsKbps(Bytes bytes) { return confirmedRate(bytes, dtsFrame); }
-std::optional<int> mpegAudioKbps(Bytes bytes) { return confirmedRate(bytes, mpegAudioFrame); }
-
-std::optional<int> lpcmKbps(int frequencyCode, int quantizationCode, int channels) {
-    if (frequencyCode < 0 || frequencyCode > 1 || quantizationCode < 0 || quantizationCode > 2 ||
-        channels < 1 || channels > 8) {
-        return std::nullopt;
-    }
-    const int hz = frequencyCode == 0 ? 48000 : 96000;
-    const int sampleBits = 16 + 4 * quantizationCode;
-    return hz * sampleBits * channels / 1000;
-}
-
-int DvdAudioScan::want(DvdAudioCoding coding, int number) {
-    int id = 0;
-    switch (coding) {
-        case DvdAudioCoding::ac3:
-            id = 0x80 + (number & 7);
-            break;
-        case DvdAudioCoding::dts:
-            id = 0x88 + (number & 7);
-            break;
-        case DvdAudioCoding::lpcm:
-            id = 0xA0 + (number & 7);
-            break;
-        case DvdAudioCoding::mpeg:
-            id = 0x100 + 0xC0 + (number & 7);
-            break;
-    }
-    m_streams.push_back({coding, id, {}, std::nullopt});
+int DvdAudioScan::want(const DvdAudioCoding& coding, int number) {
+    m_streams.push_back({&coding, coding.firstStream + (number & 7), {}, std::nullopt});
     return int(m_streams.size()) - 1;
 }
 
 bool DvdAudioScan::done() const {
     for (const Stream& stream : m_streams) {
-        if (stream.coding != DvdAudioCoding::lpcm && !stream.kbps && !stream.scrambled)
-            return false;
+        if (stream.coding->kbpsFromFrames && !stream.kbps && !stream.scrambled) return false;
     }
     return true;
 }
@@ -174,19 +46,7 @@ void DvdAudioScan::take(int id, bool scrambled, Bytes payload) {
         stream.bytes.insert(stream.bytes.end(), kept.begin(), kept.end());
         // Where no frame was confirmed a longest frame before the end, none will be.
         const Bytes unsearched = Bytes(stream.bytes).subspan(stream.searched);
-        switch (stream.coding) {
-            case DvdAudioCoding::ac3:
-                stream.kbps = ac3Kbps(unsearched);
-                break;
-            case DvdAudioCoding::dts:
-                stream.kbps = dtsKbps(unsearched);
-                break;
-            case DvdAudioCoding::mpeg:
-                stream.kbps = mpegAudioKbps(unsearched);
-                break;
-            case DvdAudioCoding::lpcm:
-                break;
-        }
+        if (stream.coding->kbpsFromFrames) stream.kbps = stream.coding->kbpsFromFrames(unsearched);
         if (stream.kbps) stream.bytes = {};
         if (stream.bytes.size() > kLongestFrame)
             stream.searched = std::max(stream.searched, stream.bytes.size() - kLongestFrame);
@@ -194,8 +54,9 @@ void DvdAudioScan::take(int id, bool scrambled, Bytes payload) {
 }
 
 // A pack: its header, then PES packets. Audio comes in private stream 1 (0xBD:
-// AC-3, DTS and LPCM, told apart by a substream byte) and in MPEG audio streams
-// (0xC0..0xC7); a packet's scrambling bits are in the clear even on an encrypted disc.
+// AC-3, DTS and LPCM, told apart by a substream byte, the first of the coding's
+// header) and in MPEG audio streams (0xC0..0xC7); a packet's scrambling bits are
+// in the clear even on an encrypted disc.
 void DvdAudioScan::feed(Bytes sector) {
     const auto startCode = [&](std::size_t at) {
         return sector.size() >= 4 && at <= sector.size() - 4 && sector[at] == 0 &&
@@ -221,15 +82,10 @@ void DvdAudioScan::feed(Bytes sector) {
         const bool scrambled = (sector[start] & 0x30) != 0;
         std::size_t payload = start + 3 + sector[start + 2];
         if (payload >= end) continue;
-        int id = 0x100 + streamId;
-        if (streamId == 0xBD) {
-            id = sector[payload];
-            // The substream byte, then a frame count and where the first frame starts
-            // (AC-3, DTS) or LPCM's own header.
-            const std::size_t header = id >= 0xA0 && id <= 0xA7 ? 7 : 4;
-            if (end - payload < header) continue;
-            payload += header;
-        }
+        const int id = streamId == 0xBD ? sector[payload] : 0x100 + streamId;
+        const DvdAudioCoding* coding = dvdAudioCodingOfStream(id);
+        if (!coding || end - payload < coding->headerBytes) continue;
+        payload += coding->headerBytes;
         take(id, scrambled, sector.subspan(payload, end - payload));
     }
 }

@@ -6,6 +6,7 @@
 #include <dvdread/dvd_reader.h>
 #include <dvdread/ifo_read.h>
 #include <dvdread/ifo_types.h>
+#include <sys/stat.h>
 
 #include <cstdarg>
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dvd_answer.h"
@@ -89,41 +91,11 @@ std::int64_t titleMilliseconds(const ifo_handle_t& vts, int vtsTitle) {
     return total;
 }
 
-std::optional<DvdAudioCoding> codingOf(const audio_attr_t& attributes) {
-    switch (attributes.audio_format) {
-        case 0:
-            return DvdAudioCoding::ac3;
-        case 2:
-        case 3:
-            return DvdAudioCoding::mpeg;
-        case 4:
-            return DvdAudioCoding::lpcm;
-        case 6:
-            return DvdAudioCoding::dts;
-        default:
-            return std::nullopt;
-    }
-}
-
-const char* nameOf(DvdAudioCoding coding) {
-    switch (coding) {
-        case DvdAudioCoding::ac3:
-            return "ac3";
-        case DvdAudioCoding::dts:
-            return "dts";
-        case DvdAudioCoding::mpeg:
-            return "mpeg";
-        case DvdAudioCoding::lpcm:
-            return "lpcm";
-    }
-    return "";
-}
-
 // Every audio stream the title's chain declares, each with its rate where it could be read.
 std::vector<DvdAudioTrack> audioTracks(dvd_reader_t* dvd, int titleSet, const ifo_handle_t& vts,
                                        const pgc_t& pgc) {
     struct Wanted {
-        const char* coding;
+        std::string_view coding;
         int key;                      // in the scan; -1: not looked for
         std::optional<int> declared;  // LPCM's rate
     };
@@ -134,16 +106,17 @@ std::vector<DvdAudioTrack> audioTracks(dvd_reader_t* dvd, int titleSet, const if
         // Bit 15: the stream is in the title; bits 8..10 its number in the VOBs.
         if (!(pgc.audio_control[i] & 0x8000)) continue;
         const audio_attr_t& attributes = vts.vtsi_mat->vts_audio_attr[i];
-        const std::optional<DvdAudioCoding> coding = codingOf(attributes);
+        const DvdAudioCoding* coding = dvdAudioCodingDeclaredBy(attributes.audio_format);
         const int number = (pgc.audio_control[i] >> 8) & 7;
         if (!coding) {
-            wanted.push_back({"other", -1, std::nullopt});
-        } else if (*coding == DvdAudioCoding::lpcm) {
-            wanted.push_back({"lpcm", -1,
-                              lpcmKbps(attributes.sample_frequency, attributes.quantization,
-                                       attributes.channels + 1)});
+            wanted.push_back({kOtherDvdAudio, -1, std::nullopt});
+        } else if (coding->declaredKbps) {
+            wanted.push_back(
+                {coding->name, -1,
+                 coding->declaredKbps(attributes.sample_frequency, attributes.quantization,
+                                      attributes.channels + 1)});
         } else {
-            wanted.push_back({nameOf(*coding), scan.want(*coding, number), std::nullopt});
+            wanted.push_back({coding->name, scan.want(*coding, number), std::nullopt});
         }
     }
 
@@ -172,10 +145,33 @@ std::vector<DvdAudioTrack> audioTracks(dvd_reader_t* dvd, int titleSet, const if
 
     std::vector<DvdAudioTrack> tracks;
     for (const Wanted& stream : wanted) {
-        tracks.push_back(
-            {stream.coding, stream.key >= 0 ? scan.rate(stream.key) : stream.declared});
+        tracks.push_back({std::string(stream.coding),
+                          stream.key >= 0 ? scan.rate(stream.key) : stream.declared});
     }
     return tracks;
+}
+
+// What the DVD takes up: an image's bytes, or else its title sets' files, the
+// VIDEO_TS folder's whether on a disc or in a folder (AUDIO_TS, empty on a
+// DVD-Video, is not looked at). Nothing where that cannot be told.
+std::optional<DvdSize> dvdSize(dvd_reader_t* dvd, const char* path, int titleSets) {
+    struct stat status;
+    if (::stat(path, &status) == 0 && S_ISREG(status.st_mode))
+        return status.st_size > 0 ? std::optional(DvdSize{0, status.st_size}) : std::nullopt;
+    DvdSize size;
+    for (int set = 0; set <= titleSets; ++set) {
+        for (const dvd_read_domain_t domain : {DVD_READ_INFO_FILE, DVD_READ_INFO_BACKUP_FILE,
+                                               DVD_READ_MENU_VOBS, DVD_READ_TITLE_VOBS}) {
+            dvd_stat_t file;
+            if (set == 0 && domain == DVD_READ_TITLE_VOBS) continue;
+            if (DVDFileStat(dvd, set, domain, &file) != 0) continue;
+            size.files += file.nr_parts;
+            size.bytes += file.size;
+        }
+    }
+    // Within what the answer can tell.
+    if (size.files < 1 || size.files > 9999 || size.bytes < 1) return std::nullopt;
+    return size;
 }
 
 }  // namespace
@@ -220,6 +216,9 @@ int main(int argc, char** argv) {
                   static_cast<long long>(longest % 1000));
     answer.seconds = seconds;
     answer.audio = audioTracks(dvd.get(), titleSet, *vts, *pgc);
+    if (vmg->vmgi_mat)
+        answer.size =
+            dvdSize(dvd.get(), argv[1], std::min<int>(vmg->vmgi_mat->vmg_nr_of_title_sets, 99));
     const std::string text = dvdAnswer(answer);
     return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
                    std::fflush(stdout) == 0

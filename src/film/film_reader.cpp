@@ -10,9 +10,11 @@
 #include <set>
 #include <utility>
 
-#include "confinement.h"
+#include "dvd_confinement.h"
 #include "dvd_film.h"
-#include "reader_confinement.h"
+#include "ffprobe_call.h"
+#include "ffprobe_confinement.h"
+#include "process_confinement.h"
 
 namespace {
 
@@ -74,16 +76,22 @@ FilmReader::~FilmReader() {
 int FilmReader::processesEnding() { return int(endingProcesses().size()); }
 
 QString FilmReader::findFfprobe() {
-    return QStandardPaths::findExecutable(QStringLiteral("ffprobe"));
+    return QStandardPaths::findExecutable(QString::fromLatin1(programName(Reader::Ffprobe)));
 }
 
 QString FilmReader::findDvdReader() {
-    const QDir here(QCoreApplication::applicationDirPath());
-    for (const QString& path : {here.filePath(QStringLiteral(MIRANDEL_DVD_READER_FROM_BIN)),
-                                here.filePath(QStringLiteral("mirandel-dvd-reader"))}) {
-        if (QFileInfo(path).isExecutable()) return QDir::cleanPath(path);
+    for (const QString& folder : dvdReaderFolders()) {
+        const QString path =
+            QDir(folder).filePath(QString::fromLatin1(programName(Reader::DvdReader)));
+        if (QFileInfo(path).isExecutable()) return path;
     }
     return {};
+}
+
+QStringList FilmReader::dvdReaderFolders() {
+    const QDir here(QCoreApplication::applicationDirPath());
+    return {QDir::cleanPath(here.filePath(QStringLiteral(MIRANDEL_DVD_READER_FOLDER_FROM_BIN))),
+            here.path()};
 }
 
 void FilmReader::read(const QString& path) {
@@ -92,25 +100,36 @@ void FilmReader::read(const QString& path) {
     m_path = path;
     m_measuring.reset();
     m_trouble = ReaderTrouble::None;
-    const QString dvd = m_dvdReader.isEmpty() ? QString() : dvdToRead(path);
+    // A DVD is never read as a film, not even by an ffprobe that could.
+    const QString dvd = dvdToRead(path);
     m_dvd = !dvd.isEmpty();
     if (m_dvd) {
+        if (m_dvdReader.isEmpty()) {
+            cannotRead(path, ReaderTrouble::Missing);
+            return;
+        }
         m_file = QFile::encodeName(dvd).toStdString();
         start(m_dvdReader, {m_file});
         m_limit.start();
         return;
     }
     const QFileInfo file(path);
-    if (m_ffprobe.isEmpty() || !file.isFile()) {
-        // Reported once control is back in the event loop, as a reading would be.
-        QTimer::singleShot(0, this, [this, path] {
-            if (m_path == path && !m_process) emit finished(path, {});
-        });
+    if (!file.isFile() || m_ffprobe.isEmpty()) {
+        cannotRead(path, file.isFile() ? ReaderTrouble::Missing : ReaderTrouble::None);
         return;
     }
     m_file = QFile::encodeName(file.absoluteFilePath()).toStdString();
     start(m_ffprobe, ffprobeArguments(m_file));
     m_limit.start();
+}
+
+// Nothing read, and why the reader could not run where it cannot; reported
+// once control is back in the event loop, as a reading would be.
+void FilmReader::cannotRead(const QString& path, ReaderTrouble trouble) {
+    m_trouble = trouble;
+    QTimer::singleShot(0, this, [this, path] {
+        if (m_path == path && !m_process) emit finished(path, {});
+    });
 }
 
 // One run of ffprobe or of the DVD reader; the time limit covers all the runs of a reading.
@@ -145,8 +164,8 @@ void FilmReader::start(const QString& program, const std::vector<std::string>& a
     });
     // A film or a DVD is read confined, or not at all.
     const QString file = QFile::decodeName(QByteArray::fromStdString(m_file));
-    if (!(m_dvd ? confineDvdReader(*m_process, program, file, &m_trouble)
-                : confineReader(*m_process, program, file, &m_trouble))) {
+    if (!confineReader(*m_process, program, file, m_dvd ? dvdReaderPolicy() : ffprobePolicy(),
+                       &m_trouble)) {
         giveUpLater();
         return;
     }

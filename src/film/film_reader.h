@@ -1,19 +1,22 @@
 // Reads a film's running time and audio tracks with FFmpeg's ffprobe, or a DVD's
-// with our own DVD reader, in a process of its own: the window never waits for
-// it, and what it learnt comes as a signal.
+// with our own DVD reader, in a process of its own, confined to reading that
+// film or DVD (process_confinement.h): the window never waits for it, and what it
+// learnt comes as a signal.
 #pragma once
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "confinement.h"
-#include "film_probe.h"
+#include "child_confinement.h"
+#include "ffprobe_answer.h"
+#include "reader_trouble.h"
 
 class QProcess;
 
@@ -21,8 +24,12 @@ class FilmReader : public QObject {
     Q_OBJECT
 
 public:
-    // `ffprobe` is the program's path; `limitMs` how long a reading may take.
-    explicit FilmReader(QString ffprobe, int limitMs = 10000, QObject* parent = nullptr);
+    // How long a reading may take in all; the confinement holds its CPU time to the same.
+    static constexpr int kLimitMs = confinement::kReadingSeconds * 1000;
+
+    // `ffprobe` is the program's path, empty where there is none; `limitMs` how
+    // long a reading may take.
+    explicit FilmReader(QString ffprobe, int limitMs = kLimitMs, QObject* parent = nullptr);
     ~FilmReader() override;
 
     // Where ffprobe is installed, empty when it is not.
@@ -31,13 +38,17 @@ public:
     // The DVD reader installed with this program, or built beside it; empty when
     // there is none.
     static QString findDvdReader();
-    // Reads DVDs (dvdToRead()) with `program`; without one they are read as films.
+    // The folders findDvdReader() looks in: where it is installed, then the program's own.
+    static QStringList dvdReaderFolders();
+    // Reads DVDs (dvdToRead()) with `program`; without one a DVD is not read at all.
     void setDvdReader(const QString& program) { m_dvdReader = program; }
 
     // Starts reading the file; a reading still under way is given up.
     void read(const QString& path);
 
-    // Why the last reading could not run at all: ffprobe cannot be confined here
+    // Which reader the last reading was for: the DVD reader for a DVD, else ffprobe.
+    Reader reader() const { return m_dvd ? Reader::DvdReader : Reader::Ffprobe; }
+    // Why that reader could not run at all: missing, or it cannot be confined here
     // (None while it reads, and when it ran or only the file was wrong).
     ReaderTrouble trouble() const { return m_trouble; }
 
@@ -46,11 +57,12 @@ public:
 
 signals:
     // What the file told, both parts empty when it could not be read (not a
-    // film, ffprobe failed or took too long); the audio alone empty when its
-    // tracks could not be measured.
+    // film, the reader failed, took too long or cannot run); the audio alone
+    // empty when its tracks could not be measured.
     void finished(const QString& path, const FilmFacts& facts);
 
 private:
+    void cannotRead(const QString& path, ReaderTrouble trouble);
     void start(const QString& program, const std::vector<std::string>& arguments);
     bool take(const QByteArray& piece);
     void answered();

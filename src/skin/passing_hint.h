@@ -14,12 +14,12 @@ public:
     // A hint of `window`, shown above it.
     explicit PassingHint(QWidget* window);
 
-    // Shows the text near `globalPos` (below and right of it, as a tooltip sits),
-    // or as near as it can be without covering any of `keepClear`, and always on
-    // that point's screen. Lines are separated by '\n'; one too long for a hint
-    // wraps at its spaces, or is shortened in its middle where it has none.
-    void showAt(const QPoint& globalPos, const QString& text, const QList<QRect>& keepClear = {},
-                int msecs = 6000);
+    // Shows the text for `msecs` near `globalPos` (below and right of it, as a
+    // tooltip sits), or as near as it can be without covering any of `keepClear`,
+    // and always on that point's screen. Lines are separated by '\n'; one too long
+    // for a hint wraps at its spaces, or is shortened in its middle where it has none.
+    void showAt(const QPoint& globalPos, const QString& text, const QList<QRect>& keepClear,
+                int msecs);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -5,11 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
+
+#include "audio_frames.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+
+const DvdAudioCoding& coding(std::string_view name) { return *dvdAudioCodingNamed(name); }
 
 // Writes big-endian bit fields.
 class BitWriter {
@@ -136,11 +141,17 @@ Bytes pack(std::uint8_t stream, int substream, const Bytes& payload, bool scramb
 
 }  // namespace
 
+// A coding with no way to its rate would read every stream of it as unread.
+TEST(DvdAudio, EachCodingHasAWayToItsRate) {
+    for (const DvdAudioCoding& coding : kDvdAudioCodings)
+        EXPECT_TRUE(coding.kbpsFromFrames || coding.declaredKbps) << coding.name;
+}
+
 TEST(DvdAudio, ScanFindsEachStreamByItsNumber) {
     DvdAudioScan scan;
-    const int surround = scan.want(DvdAudioCoding::ac3, 0);
-    const int stereo = scan.want(DvdAudioCoding::ac3, 3);
-    const int mpeg = scan.want(DvdAudioCoding::mpeg, 1);
+    const int surround = scan.want(coding("ac3"), 0);
+    const int stereo = scan.want(coding("ac3"), 3);
+    const int mpeg = scan.want(coding("mpeg"), 1);
     EXPECT_FALSE(scan.done());
     // Frames split over packs, as in a title.
     const Bytes first = repeated(ac3(0, 30, 1792), 2);
@@ -162,7 +173,7 @@ TEST(DvdAudio, ScanFindsEachStreamByItsNumber) {
 
 TEST(DvdAudio, FramesAfterLongJunkAreFound) {
     DvdAudioScan scan;
-    const int stream = scan.want(DvdAudioCoding::ac3, 0);
+    const int stream = scan.want(coding("ac3"), 0);
     for (int i = 0; i < 20; ++i) scan.feed(pack(0xBD, 0x80, Bytes(1800, 0x0B)));
     const Bytes frames = repeated(ac3(0, 30, 1792), 2);
     scan.feed(pack(0xBD, 0x80, Bytes(frames.begin(), frames.begin() + 1795)));
@@ -173,7 +184,7 @@ TEST(DvdAudio, FramesAfterLongJunkAreFound) {
 
 TEST(DvdAudio, ScrambledPacketsAreNotRead) {
     DvdAudioScan scan;
-    const int stream = scan.want(DvdAudioCoding::ac3, 0);
+    const int stream = scan.want(coding("ac3"), 0);
     scan.feed(pack(0xBD, 0x80, repeated(ac3(0, 30, 1792), 1), true));
     EXPECT_TRUE(scan.scrambled(stream));
     EXPECT_TRUE(scan.done());
@@ -183,7 +194,7 @@ TEST(DvdAudio, ScrambledPacketsAreNotRead) {
 
 TEST(DvdAudio, PacketsPastTheSectorAreNotRead) {
     DvdAudioScan scan;
-    const int stream = scan.want(DvdAudioCoding::ac3, 0);
+    const int stream = scan.want(coding("ac3"), 0);
     Bytes sector = pack(0xBD, 0x80, repeated(ac3(0, 30, 1792), 1));
     sector[18] = 0xFF;  // the packet's length, far past the sector's end
     sector[19] = 0xFF;

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -30,22 +31,37 @@ Reading readDvd(const std::string& path, const std::string& environment = "") {
 }
 
 const std::string kMainTitle = "mirandel-dvd 1\ntitles 2\ntitle 2\nseconds 75.000\n";
+const std::string kAudio = "audio ac3 448\naudio mpeg 192\naudio lpcm 1536\naudio ac3 192\nend\n";
+const std::string kUnreadAudio =
+    "audio ac3 unread\naudio mpeg unread\naudio lpcm 1536\naudio ac3 unread\nend\n";
+
+// The size line: the title sets' files, all of the VIDEO_TS folder's (AUDIO_TS
+// is empty), or the image genisoimage made of them.
+std::string sizeLine(const std::string& path) {
+    const std::filesystem::path dvd = std::string(MADE_DVDS) + '/' + path;
+    if (std::filesystem::is_regular_file(dvd))
+        return "image " + std::to_string(std::filesystem::file_size(dvd)) + '\n';
+    std::uintmax_t bytes = 0;
+    int files = 0;
+    const std::filesystem::path videoTs = dvd.filename() == "VIDEO_TS" ? dvd : dvd / "VIDEO_TS";
+    for (const auto& file : std::filesystem::directory_iterator(videoTs)) {
+        bytes += file.file_size();
+        ++files;
+    }
+    return "files " + std::to_string(files) + ' ' + std::to_string(bytes) + '\n';
+}
 
 }  // namespace
 
 TEST(DvdReader, ReadsTheMainTitle) {
-    const std::string whole =
-        kMainTitle + "audio ac3 448\naudio mpeg 192\naudio lpcm 1536\naudio ac3 192\nend\n";
     const struct {
         const char* path;
         std::string answer;
     } cases[] = {
-        {"folder", whole},
-        {"folder/VIDEO_TS", whole},
-        {"dvd.iso", whole},
-        {"scrambled", kMainTitle +
-                          "audio ac3 unread\naudio mpeg unread\naudio lpcm 1536\naudio ac3 unread\n"
-                          "end\n"},
+        {"folder", kMainTitle + sizeLine("folder") + kAudio},
+        {"folder/VIDEO_TS", kMainTitle + sizeLine("folder/VIDEO_TS") + kAudio},
+        {"dvd.iso", kMainTitle + sizeLine("dvd.iso") + kAudio},
+        {"scrambled", kMainTitle + sizeLine("scrambled") + kUnreadAudio},
     };
     for (const auto& c : cases) {
         const Reading reading = readDvd(std::string(MADE_DVDS) + '/' + c.path);
@@ -59,9 +75,7 @@ TEST(DvdReader, NothingIsDecrypted) {
     const Reading reading =
         readDvd(std::string(MADE_DVDS) + "/scrambled", "LD_LIBRARY_PATH='" DVDCSS_DIR "'");
     EXPECT_EQ(reading.status, 0);
-    EXPECT_EQ(reading.answer, kMainTitle +
-                                  "audio ac3 unread\naudio mpeg unread\naudio lpcm 1536\n"
-                                  "audio ac3 unread\nend\n");
+    EXPECT_EQ(reading.answer, kMainTitle + sizeLine("scrambled") + kUnreadAudio);
 }
 
 TEST(DvdReader, NoDvdNoAnswer) {

@@ -272,6 +272,11 @@ class Desktop:
         self._sessions.append(proc)
         return proc
 
+    def moves_asked(self):
+        """How many window moves programs have asked the compositor for, where the
+        compositor moves windows and says so; else None."""
+        return None
+
     def client_env(self):
         """The environment the program runs in."""
         return dict(self.env, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
@@ -423,7 +428,16 @@ class App:
         """Presses the left button at (x, y) and moves the pointer by (dx, dy) in steps."""
         sx, sy = self.to_screen(x, y)
         self.desktop.xdo("mousemove", sx, sy)
+        asked = self.desktop.moves_asked()
         self.desktop.xdo("mousedown", 1)
+        if asked is not None:
+            # A compositor's move follows the pointer from where it is when the program
+            # asks; a hand is not as quick as xdotool, so wait as a busy machine needs.
+            try:
+                wait_for(lambda: self.desktop.moves_asked() > asked, "the program to ask "
+                         "for the move", timeout=20, interval=0.05)
+            except AssertionError:
+                pass  # the press did not start a move: the drag shows what the window does
         for i in range(1, steps + 1):
             self.desktop.xdo("mousemove", sx + dx * i // steps, sy + dy * i // steps)
         # Held a moment, as a hand holds it: where the compositor moves the window,
@@ -707,6 +721,7 @@ class WestonDesktop(Desktop):
         super().__init__(**kwargs)
         self.xwayland = xwayland
         self.shadows = xwayland  # weston puts a shadow under X11 windows
+        self._log_read, self._log_tail, self._moves = 0, b"", 0
 
     def start_session(self):
         ini = os.path.join(self.tmp, "weston.ini")
@@ -715,8 +730,10 @@ class WestonDesktop(Desktop):
                     "[shell]\nbackground-color=0xff%02x%02x%02x\n" % self.colour +
                     "panel-position=none\nlocking=false\n"
                     "startup-animation=none\nclose-animation=none\n")
+        # Its protocol and X11 window manager logs say when a program asks it for a move.
         args = ["weston", "--backend=x11-backend.so", "--width=%d" % self.screen[0],
-                "--height=%d" % self.screen[1], "--socket=" + self.SOCKET, "--config=" + ini]
+                "--height=%d" % self.screen[1], "--socket=" + self.SOCKET, "--config=" + ini,
+                "--logger-scopes=log,proto,xwm-wm-x11"]
         if self.xwayland:
             args.append("--xwayland")
         self.weston = self.session_process("weston", args)
@@ -739,6 +756,19 @@ class WestonDesktop(Desktop):
                     found = re.search(r"xserver listening on display (:\d+)", f.read())
                 return found and found.group(1)
             self.xwayland_display = wait_for(xserver, "weston's Xwayland display")
+
+    MOVE_ASKED = re.compile(rb"xdg_toplevel@\d+\.move\(|XCB_CLIENT_MESSAGE \(_NET_WM_MOVERESIZE ")
+
+    def moves_asked(self):
+        # Read on from where the last look ended: the log grows with every request.
+        with open(os.path.join(self.tmp, "weston.log"), "rb") as f:
+            f.seek(self._log_read)
+            data = f.read()
+        self._log_read += len(data)
+        lines = (self._log_tail + data).split(b"\n")
+        self._log_tail = lines.pop()
+        self._moves += sum(1 for line in lines if self.MOVE_ASKED.search(line))
+        return self._moves
 
     def client_env(self):
         env = {k: v for k, v in self.env.items() if k != "DISPLAY"}

@@ -7,6 +7,7 @@ seconds long, with AC-3 at 448 and 192 kbps, MPEG audio at 192 kbps and LPCM at
 With MIRANDEL_E2E_SHOTS set to a folder, each test leaves a screenshot there."""
 
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -19,6 +20,8 @@ from test_film import UNTOUCHED
 FILLED = {"length": "2", "count1": "2", "bitrate1": "192", "count2": "2", "bitrate2": "992"}
 HEARD = ("Länge in Minuten 2, Erste Audiogruppe: 2 × 192 kbps, "
          "Zweite Audiogruppe: 2 × 992 kbps (Mittel aus 1536, 448)")
+# Whether it fits on the DVD-R the window starts with.
+FITS = r", Größe \d+\.\d MB: passt auf DVD-R 4,37 GB, \d+\.\d MB frei$"
 MAKER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "dvd", "make_test_dvds.py")
 
 
@@ -58,7 +61,7 @@ class DvdTest(harness.DesktopTest):
             heard = events.next("notification", "what the DVD filled in")
         self.assertFields(app, FILLED)
         self.assertEqual(heard["name"], "dvd.iso")
-        self.assertEqual(heard["description"], HEARD)
+        self.assertRegex(heard["description"], "^" + re.escape(HEARD) + FITS)
         self.shot("dvd-image-opened")
 
     def test_an_encrypted_dvd_fills_the_running_time_and_says_the_audio_was_not_read(self):
@@ -68,7 +71,7 @@ class DvdTest(harness.DesktopTest):
             self.assertEqual(
                 self.drag_from_elsewhere(app, os.path.join(self.dvds, "scrambled")), "dropped")
             heard = events.next("notification", "what the encrypted DVD filled in")
-        self.assertEqual(heard["description"], "Länge in Minuten 2, Audio nicht lesbar")
+        self.assertRegex(heard["description"], "^Länge in Minuten 2, Audio nicht lesbar" + FITS)
         self.assertFields(app, dict(UNTOUCHED, length="2"))
         self.shot("dvd-encrypted-dropped")
 

@@ -1,6 +1,6 @@
 """A film dropped on the window from another program, or opened with Ctrl+O, fills
 the running time and the audio groups; a file that is no film changes nothing; and
-without ffprobe the window takes no drop. The films are made here with ffmpeg: a
+without ffprobe a film changes nothing and says why. The films are made here with ffmpeg: a
 still picture and tones, 2 minutes 20 seconds long, two AC-3 tracks at 448 kbps and
 one at 192 kbps."""
 
@@ -84,9 +84,11 @@ class FilmTest(harness.DesktopTest):
             heard = events.next("notification", "what the film filled in")
         self.assertFields(app, FILLED)
         self.assertEqual(heard["name"], "-film.mp4")
-        self.assertEqual(heard["description"],
-                         "Länge in Minuten 3, Erste Audiogruppe: 2 × 448 kbps, "
-                         "Zweite Audiogruppe: 1 × 192 kbps")
+        # And whether the film fits on the disc chosen, the DVD-R it starts with.
+        self.assertRegex(heard["description"],
+                         r"^Länge in Minuten 3, Erste Audiogruppe: 2 × 448 kbps, "
+                         r"Zweite Audiogruppe: 1 × 192 kbps, "
+                         r"Größe \d+\.\d MB: passt auf DVD-R 4,37 GB, \d+\.\d MB frei$")
 
     def test_the_dialog_leaves_nothing_in_the_home_folder(self):
         """Qt's dialog would keep its history of folders in ~/.config/QtProject.conf;
@@ -114,15 +116,17 @@ class FilmTest(harness.DesktopTest):
         self.assertEqual(heard["description"], "Nichts lesbar")
         self.assertFields(app, UNTOUCHED)
 
-    def test_without_ffprobe_a_film_tells_nothing(self):
+    def test_without_ffprobe_a_film_says_why(self):
         # The DVD reader beside the program still takes drops and Ctrl+O.
         nothing = tempfile.mkdtemp(prefix="bin-", dir=self.desktop.tmp)
         app = self.start_app(PATH=nothing)
         with app.events() as events:
             events.wait_heard()
             self.assertEqual(self.drag_from_elsewhere(app, self.mkv), "dropped")
-            heard = events.next("notification", "that nothing could be read")
-        self.assertEqual(heard["description"], "Nichts lesbar")
+            heard = events.next("notification", "why no film can be read")
+        self.assertEqual(heard["description"],
+                         "Hier lassen sich keine Filme lesen: ffprobe liegt in keinem Ordner "
+                         "von PATH.")
         self.assertFields(app, UNTOUCHED)
 
 

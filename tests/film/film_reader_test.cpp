@@ -192,7 +192,8 @@ private slots:
             << "film.mkv" << 3;
         // Noise with digital silence, which the encoder spends next to nothing on,
         // where a few long windows would fall (20 seconds in the middle of each
-        // fifth of the film); a few milliseconds more than 5 and 10 minutes.
+        // fifth of the film); a few milliseconds more than 5 and 10 minutes, which
+        // count as those minutes.
         const auto silentAt = [](int seconds, const QString& silence, const QString& video,
                                  const QString& audio) {
             return QStringList{"-f",   "lavfi",
@@ -205,11 +206,11 @@ private slots:
                                "-t",   QString::number(seconds)};
         };
         QTest::newRow("WebM, Opus, a silent opening")
-            << silentAt(300, "lt(t,40)", "libvpx", "libopus") << "opening.webm" << 6;
+            << silentAt(300, "lt(t,40)", "libvpx", "libopus") << "opening.webm" << 5;
         QTest::newRow("WebM, Vorbis, one silent scene")
-            << silentAt(300, "between(t,140,160)", "libvpx", "libvorbis") << "scene.webm" << 6;
+            << silentAt(300, "between(t,140,160)", "libvpx", "libvorbis") << "scene.webm" << 5;
         QTest::newRow("Matroska, AAC, a quiet stretch every other minute")
-            << silentAt(600, "between(mod(t,120),50,70)", "mpeg4", "aac") << "stretches.mkv" << 11;
+            << silentAt(600, "between(mod(t,120),50,70)", "mpeg4", "aac") << "stretches.mkv" << 10;
     }
     void tracksWithoutAStatedRateAreMeasured() {
         QFETCH(QStringList, making);
@@ -293,37 +294,67 @@ private slots:
     }
 
     // A reading that cannot run at all is told later, as every outcome is, says
-    // whether ffprobe cannot be confined here, and leaves no process behind.
+    // which reader is missing or cannot be confined here, and leaves no process
+    // behind. A DVD is never read as a film, not even by an ffprobe that could.
     void aReadingThatCannotRunSaysWhy_data() {
-        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("ffprobe");    // the real one, a script, one that fails
+                                                 // to start, or none
+        QTest::addColumn<QString>("dvdReader");  // the real one, a script or none
+        QTest::addColumn<QString>("file");       // a film or a DVD image
+        QTest::addColumn<int>("reader");
         QTest::addColumn<int>("trouble");
-        QTest::newRow("a script") << "script" << int(ReaderTrouble::NotAProgram);
+        const int ffprobe = int(Reader::Ffprobe);
+        const int dvdReader = int(Reader::DvdReader);
+        QTest::newRow("a script as ffprobe")
+            << "script"
+            << "real"
+            << "film" << ffprobe << int(ReaderTrouble::NotAProgram);
         // Confinable, but it fails to start: not executable.
-        QTest::newRow("fails to start") << "not executable" << int(ReaderTrouble::None);
+        QTest::newRow("ffprobe fails to start") << "not executable"
+                                                << "real"
+                                                << "film" << ffprobe << int(ReaderTrouble::None);
+        QTest::newRow("no ffprobe") << ""
+                                    << "real"
+                                    << "film" << ffprobe << int(ReaderTrouble::Missing);
+        QTest::newRow("a script as the DVD reader")
+            << "real"
+            << "script"
+            << "dvd" << dvdReader << int(ReaderTrouble::NotAProgram);
+        QTest::newRow("no DVD reader") << "real"
+                                       << ""
+                                       << "dvd" << dvdReader << int(ReaderTrouble::Missing);
     }
     void aReadingThatCannotRunSaysWhy() {
-        QFETCH(QString, program);
+        QFETCH(QString, ffprobe);
+        QFETCH(QString, dvdReader);
+        QFETCH(QString, file);
+        QFETCH(int, reader);
         QFETCH(int, trouble);
-        const QString path = m_folder.filePath(program);
-        if (program == "script") {
-            QFile script(path);
-            QVERIFY(script.open(QIODevice::WriteOnly));
-            script.write("#!/bin/sh\necho '{}'\n");
-            script.close();
-            QVERIFY(script.setPermissions(script.permissions() | QFile::ExeOwner));
-        } else {
-            QFile::remove(path);
-            QVERIFY(QFile::copy(standIn("answers"), path));
-            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
-        }
-        FilmReader reader(path);
-        QSignalSpy finished(&reader, &FilmReader::finished);
-        reader.read(m_film);
+        const auto program = [this](const QString& kind, const QString& real) {
+            const QString path = m_folder.filePath(kind);
+            if (kind == "script") {
+                QFile script(path);
+                if (!script.open(QIODevice::WriteOnly)) return QString();
+                script.write("#!/bin/sh\necho '{}'\n");
+                script.close();
+                script.setPermissions(script.permissions() | QFile::ExeOwner);
+            } else if (kind == "not executable") {
+                QFile::remove(path);
+                QFile::copy(standIn("answers"), path);
+                QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+            }
+            return kind == "real" ? real : kind.isEmpty() ? QString() : path;
+        };
+        FilmReader filmReader(program(ffprobe, FilmReader::findFfprobe()));
+        filmReader.setDvdReader(program(dvdReader, QStringLiteral(DVD_READER)));
+        QSignalSpy finished(&filmReader, &FilmReader::finished);
+        filmReader.read(file == "dvd" ? QStringLiteral(MADE_DVDS "/dvd.iso") : m_film);
         QCOMPARE(finished.size(), 0);  // never inside the call
         QVERIFY(finished.wait(5000));
         const auto facts = finished.first().at(1).value<FilmFacts>();
         QVERIFY(!facts.minutes && !facts.audio);
-        QCOMPARE(int(reader.trouble()), trouble);
+        QCOMPARE(int(filmReader.reader()), reader);
+        QCOMPARE(int(filmReader.trouble()), trouble);
         QTest::qWait(50);
         QCOMPARE(finished.size(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(FilmReader::processesEnding(), 0, 5000);

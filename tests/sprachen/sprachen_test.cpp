@@ -7,8 +7,6 @@
 #include <climits>
 #include <ostream>
 
-#include "containers.h"
-
 void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
@@ -18,7 +16,6 @@ struct Rule {
     std::int32_t n;
     std::optional<TextSet> set;  // the set n names
     QString refusal;             // in the bitrate field when the disc is over-full
-    QString dialogTitle;         // the film dialog's, while n is in force
 };
 
 void PrintTo(const Rule& rule, std::ostream* out) { *out << rule.name; }
@@ -30,33 +27,22 @@ protected:
 
 // 1 and 2 name a set; any other number none, where the refusal gives way to the
 // number and the rest speaks the designed German.
-INSTANTIATE_TEST_SUITE_P(
-    Numbers, InForce,
-    testing::Values(Rule{"German", 1, TextSet::kGerman, "Vergiss es...", "Film öffnen"},
-                    Rule{"English", 2, TextSet::kEnglish, "Forget it...", "Open a film"},
-                    Rule{"None", 0, std::nullopt, "", "Film öffnen"},
-                    Rule{"Three", 3, std::nullopt, "", "Film öffnen"},
-                    Rule{"Negative", -1, std::nullopt, "", "Film öffnen"},
-                    Rule{"Largest", INT_MAX, std::nullopt, "", "Film öffnen"}),
-    [](const testing::TestParamInfo<Rule>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Numbers, InForce,
+                         testing::Values(Rule{"German", 1, TextSet::kGerman, "Vergiss es..."},
+                                         Rule{"English", 2, TextSet::kEnglish, "Forget it..."},
+                                         Rule{"None", 0, std::nullopt, ""},
+                                         Rule{"Three", 3, std::nullopt, ""},
+                                         Rule{"Negative", -1, std::nullopt, ""},
+                                         Rule{"Largest", INT_MAX, std::nullopt, ""}),
+                         [](const testing::TestParamInfo<Rule>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_P(InForce, NamesASetOrNone) {
     const Rule& rule = GetParam();
     EXPECT_EQ(textSetOf(rule.n), rule.set);
     EXPECT_EQ(textSetInForce(rule.n), rule.set.value_or(TextSet::kGerman));
     EXPECT_EQ(refusalText(rule.n), rule.refusal);
-}
-
-// The dialog follows the one language in force, whatever that is.
-TEST_P(InForce, FilmDialogFollowsTheLanguage) {
-    const Rule& rule = GetParam();
-    Language = rule.n;
-    const FilmDialogTexts texts = filmDialogTexts();
-    EXPECT_EQ(texts.title, rule.dialogTitle);
-    const QString films = '(' + filmFilePatterns() + ')';
-    EXPECT_EQ(texts.filter, rule.set == TextSet::kEnglish
-                                ? "Films " + films + ";;All files (*)"
-                                : "Filme " + films + ";;Alle Dateien (*)");
 }
 
 // The texts are UTF-8 in the source and come out as characters, whatever the

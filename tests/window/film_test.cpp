@@ -4,17 +4,15 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QMimeData>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
-#include <QUrl>
 
+#include "film_drops.h"
 #include "film_reader.h"
-#include "form_fixture.h"
 #include "formtexts.h"
-#include "passing_hint.h"
 #include "skin_accessibility.h"
 #include "skin_test_main.h"
 #include "sprachen.h"
@@ -24,40 +22,17 @@ Q_DECLARE_METATYPE(FilmFacts)
 
 namespace {
 
-// What the fields show, in screen order: running time, both groups, extras, disc.
-QStringList fieldsOf(const TForm1* f) {
-    return {f->ed_Laenge->text(),       f->ed_Anz1->text(),          f->comb_bps1->currentText(),
-            f->ed_Anz2->text(),         f->comb_bps2->currentText(), f->ed_Menu->text(),
-            f->cb_Medium->currentText()};
+// Whether the text is the pattern, where "…" stands for any number of MB with one decimal.
+bool matches(const QString& text, const QString& pattern) {
+    QString expression = QRegularExpression::escape(pattern);
+    expression.replace(QRegularExpression::escape(QStringLiteral("…")),
+                       QStringLiteral("\\d+\\.\\d"));
+    return QRegularExpression(QRegularExpression::anchoredPattern(expression))
+        .match(text)
+        .hasMatch();
 }
 
-// Drags the file over the widget and drops it there (in its middle unless
-// told), as the desktop does; whether the widget's window took the drag.
-bool drop(QWidget* widget, const QString& path, std::optional<QPoint> where = {}) {
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(path)});
-    const QPoint at = where.value_or(QPoint(widget->width() / 2, widget->height() / 2));
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
-    QApplication::sendEvent(widget, &enter);
-    if (!enter.isAccepted()) return false;
-    QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, {});
-    QApplication::sendEvent(widget, &dropped);
-    return dropped.isAccepted();
-}
-
-// A window that finds `program` as its ffprobe, put in `programs`; none when
-// it could not be put there.
-TForm1* startWithReader(FormFixture& fixture, const QTemporaryDir& programs,
-                        const QString& program) {
-    if (!QFile::link(program, programs.filePath("ffprobe"))) return nullptr;
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(programs.path()));
-    TForm1* form = fixture.start();
-    qputenv("PATH", path);
-    return form;
-}
-
-// The same with the stand-in of this mode.
+// The window with the stand-in of this mode as its ffprobe.
 TForm1* startWithStandIn(FormFixture& fixture, const QTemporaryDir& programs, const QString& mode) {
     return startWithReader(fixture, programs,
                            QStringLiteral(STAND_INS_DIR "/film_stand_in_") + mode);
@@ -102,6 +77,10 @@ private slots:
                               "-b:a:2", "192k",  "-t",     "140"}));
         m_notAFilm = m_folder.filePath("notes.mp4");
         QVERIFY(writeNotAFilm(m_notAFilm));
+        // 90 minutes of a still picture, no sound; grown to a size where a test needs it.
+        m_longFilm = m_folder.filePath("long.mkv");
+        QVERIFY(makeFilm(m_longFilm, {"-f", "lavfi", "-i", "color=size=64x48:rate=1", "-c:v",
+                                      "mpeg4", "-t", "5400"}));
     }
 
     void aDroppedFilmFillsWhatItTells() {
@@ -117,8 +96,12 @@ private slots:
         QCOMPARE(fieldsOf(form), QStringList({"3", "2", "448", "1", "192", "200", "CD-R 700 MB"}));
         QCOMPARE(form->Calculator.FilmLength, 3);
         QCOMPARE(form->lb_Film->text(), QStringLiteral("0 MB"));  // nothing calculated
-        QCOMPARE(heard, QStringList{"film.mp4|Länge in Minuten 3, Erste Audiogruppe: 2 × 448 "
-                                    "kbps, Zweite Audiogruppe: 1 × 192 kbps"});
+        QCOMPARE(heard.size(), 1);
+        QVERIFY2(matches(heard[0],
+                         "film.mp4|Länge in Minuten 3, Erste Audiogruppe: 2 × 448 kbps, "
+                         "Zweite Audiogruppe: 1 × 192 kbps, Größe … MB: passt auf CD-R "
+                         "700 MB, … MB frei"),
+                 qPrintable(heard[0]));
         // Undo gives back what was there.
         form->ed_Laenge->undo();
         QCOMPARE(form->ed_Laenge->text(), QStringLiteral("0"));
@@ -156,11 +139,12 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("ending");
-        QTest::newRow("a film, then a key") << ""
-                                            << "film"
-                                            << "film.mp4\nLänge in Minuten 3\nErste Audiogruppe: "
-                                               "2 × 448 kbps\nZweite Audiogruppe: 1 × 192 kbps"
-                                            << "key";
+        QTest::newRow("a film, then a key")
+            << ""
+            << "film"
+            << "film.mp4\nLänge in Minuten 3\nErste Audiogruppe: 2 × 448 kbps\nZweite "
+               "Audiogruppe: 1 × 192 kbps\nGröße … MB: passt auf DVD-R 4,37 GB, … MB frei"
+            << "key";
         QTest::newRow("no film, then a click") << ""
                                                << "notes"
                                                << "notes.mp4\nNichts lesbar"
@@ -174,12 +158,15 @@ private slots:
             << ""
             << "folder"
             << "folder\nLänge in Minuten 2\nErste Audiogruppe: "
-               "2 × 192 kbps\nZweite Audiogruppe: 2 × 992 kbps (Mittel aus 1536, 448)"
+               "2 × 192 kbps\nZweite Audiogruppe: 2 × 992 kbps (Mittel aus 1536, 448)\n"
+               "Größe … MB: passt auf DVD-R 4,37 GB, … MB frei"
             << "key";
-        QTest::newRow("an encrypted DVD") << ""
-                                          << "scrambled"
-                                          << "scrambled\nLänge in Minuten 2\nAudio nicht lesbar"
-                                          << "click";
+        QTest::newRow("an encrypted DVD")
+            << ""
+            << "scrambled"
+            << "scrambled\nLänge in Minuten 2\nAudio nicht lesbar\nGröße … MB: passt auf DVD-R "
+               "4,37 GB, … MB frei"
+            << "click";
     }
     void aReadingShowsWhatBecameOfIt() {
         QFETCH(QString, reader);
@@ -198,10 +185,9 @@ private slots:
                                                   : QStringLiteral(MADE_DVDS "/") + file;
         QVERIFY(drop(form->Image1, dropped));
         QCOMPARE(form->cursor().shape(), Qt::BusyCursor);
-        PassingHint* hint = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((hint = form->findChild<PassingHint*>()) && hint->isVisible(),
-                                 15000);
-        QCOMPARE(hint->text(), shown);
+        PassingHint* hint = shownHint(form);
+        QVERIFY(hint);
+        QVERIFY2(matches(hint->text(), shown), qPrintable(hint->text()));
         QCOMPARE(form->cursor().shape(), Qt::ArrowCursor);
         // Near the drop, as near as a hint as wide as this can be beside the fields.
         const QPoint at = form->Image1->mapToGlobal(form->Image1->rect().center());
@@ -215,33 +201,89 @@ private slots:
         QVERIFY(!hint->isVisible());
     }
 
+    // Whether what was dropped fits on the disc chosen, just under and just over
+    // what a CD-R really holds: a 90-minute film (one file, with 514 sectors of
+    // the file system beside it), the 75-second DVD's folder (8 files, 528) and
+    // its image (burnt as it is). Each is grown to its size as a sparse file,
+    // which both readers read as they read any.
+    void whetherItFitsIsSaid_data() {
+        QTest::addColumn<QString>("what");  // "film", "folder" or "image"
+        QTest::addColumn<qint64>("bytes");  // the film's, the VIDEO_TS files', the image's
+        QTest::addColumn<int>("disc");      // in the list: DVD, CD-R 800, 700, 650 MB
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("said");
+        constexpr qint64 kSector = 2048;
+        QTest::newRow("a film that just fits the 74-minute CD-R")
+            << "film" << (333000 - 514) * kSector << 3 << false
+            << "Größe 649.4 MB: passt auf CD-R 650 MB, 0.0 MB frei";
+        // What is free is never overstated: 31 sectors are 0.06 MB.
+        QTest::newRow("31 sectors less") << "film" << (333000 - 514 - 31) * kSector << 3 << false
+                                         << "Größe 649.3 MB: passt auf CD-R 650 MB, 0.0 MB frei";
+        QTest::newRow("a byte more")
+            << "film" << (333000 - 514) * kSector + 1 << 3 << false
+            << "Größe 649.4 MB: zu groß für CD-R 650 MB um 0.1 MB, passt mit 1 kbps weniger Video";
+        QTest::newRow("in English, the 80-minute CD-R")
+            << "film" << (360000 - 514) * kSector << 2 << true
+            << "Size 702.1 MB: fits on CD-R 700 MB, 0.0 MB free";
+        QTest::newRow("in English, a byte more")
+            << "film" << (360000 - 514) * kSector + 1 << 2 << true
+            << "Size 702.1 MB: too big for CD-R 700 MB by 0.1 MB, fits with 1 kbps less video";
+        // A plan that fills the 800 MB CD-R's 800 × 2^20 bytes: 9.0 MB more than a
+        // 90-minute disc holds, and the file system's share.
+        QTest::newRow("the 800 MB CD-R filled as planned")
+            << "film" << qint64(800) * 1048576 << 1 << false
+            << "Größe 800.0 MB: zu groß für CD-R 800 MB um 10.0 MB, passt mit 16 kbps weniger "
+               "Video";
+        QTest::newRow("a DVD folder that just fits the 80-minute CD-R")
+            << "folder" << (360000 - 528) * kSector << 2 << false
+            << "Größe 702.1 MB: passt auf CD-R 700 MB, 0.0 MB frei";
+        QTest::newRow("a sector more")
+            << "folder" << (360000 - 527) * kSector << 2 << false
+            << "Größe 702.1 MB: zu groß für CD-R 700 MB um 0.1 MB, passt mit 1 kbps weniger Video";
+        QTest::newRow("a DVD image that fills the 80-minute CD-R")
+            << "image" << 360000 * kSector << 2 << false
+            << "Größe 703.1 MB: passt auf CD-R 700 MB, 0.0 MB frei";
+        QTest::newRow("a byte more than the disc")
+            << "image" << 360000 * kSector + 1 << 2 << true
+            << "Size 703.1 MB: too big for CD-R 700 MB by 0.1 MB, fits with 1 kbps less video";
+    }
+    void whetherItFitsIsSaid() {
+        QFETCH(QString, what);
+        QFETCH(qint64, bytes);
+        QFETCH(int, disc);
+        QFETCH(bool, english);
+        QFETCH(QString, said);
+        QTemporaryDir grown;
+        const QString dropped = grownTo(what, bytes, grown);
+        QVERIFY(!dropped.isEmpty());
+        FormFixture fixture;
+        TForm1* form = fixture.start();
+        if (english) form->English1Click();
+        form->cb_Medium->setCurrentIndex(disc);
+        QSignalSpy read(form, &TForm1::filmRead);
+        QVERIFY(drop(form->Image1, dropped));
+        QVERIFY(read.wait(15000));
+        QCOMPARE(read.first().at(1).toStringList().last(), said);
+    }
+
     // An ffprobe that cannot be confined reads no film: the first drop says why,
     // the next ones only that nothing could be read; a screen reader hears the same.
     void whyNoFilmCanBeReadIsSaidOnce() {
-        QFile script(m_folder.filePath("script"));
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\necho '{}'\n");
-        script.close();
-        QVERIFY(script.setPermissions(script.permissions() | QFile::ExeOwner));
+        const QString script = m_folder.filePath("script");
+        QVERIFY(writeScript(script));
         QTemporaryDir programs;
         FormFixture fixture;
-        TForm1* form = startShown(fixture, programs, script.fileName());
+        TForm1* form = startShown(fixture, programs, script);
         QVERIFY(QTest::qWaitForWindowExposed(form));
         for (const QString& shown :
              {QStringLiteral("film.mp4\nHier lassen sich keine Filme lesen: ffprobe ist ein "
                              "Skript oder kein Programm für diesen Rechner und kann nicht "
                              "abgeschottet laufen."),
               QStringLiteral("film.mp4\nNichts lesbar")}) {
-            QSignalSpy heard(form, &TForm1::filmRead);
-            QVERIFY(drop(form->Image1, m_film));
-            PassingHint* hint = nullptr;
-            QTRY_VERIFY_WITH_TIMEOUT((hint = form->findChild<PassingHint*>()) && hint->isVisible(),
-                                     15000);
-            QCOMPARE(hint->text(), shown);
-            QCOMPARE(heard.size(), 1);
-            QCOMPARE(heard.first().at(1).toStringList(), QStringList{shown.section(u'\n', 1)});
-            QTest::keyClick(form->ed_Laenge, Qt::Key_Right);
-            QVERIFY(!hint->isVisible());
+            const std::optional<Told> told = dropAndWait(form, m_film);
+            QVERIFY(told);
+            QCOMPARE(told->shown, shown);
+            QCOMPARE(told->heard, QStringList{shown.section(u'\n', 1)});
         }
         QCOMPARE(form->ed_Laenge->text(), QStringLiteral("0"));
     }
@@ -282,9 +324,8 @@ private slots:
         } else {
             QVERIFY(drop(form->Image1, film));
         }
-        PassingHint* hint = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((hint = form->findChild<PassingHint*>()) && hint->isVisible(),
-                                 15000);
+        PassingHint* hint = shownHint(form);
+        QVERIFY(hint);
         QCOMPARE(hint->text().count('\n'), 3);  // the name on one line
         QVERIFY(hint->text().endsWith("Zweite Audiogruppe: 0 × 0 kbps"));
         const QRect shown = hint->geometry();
@@ -350,17 +391,21 @@ private slots:
                  QString::fromUtf8("Second audio group: 2 × 60 kbps (mean of 72, 48)"));
     }
 
-    // Without ffprobe the DVD reader still reads a DVD, and a film tells nothing.
-    void withoutFfprobeOnlyDvdsAreRead() {
-        const QByteArray path = qgetenv("PATH");
-        qputenv("PATH", "/nonexistent");
+    // Without ffprobe a film says so once, and the DVD reader still reads a DVD.
+    void withoutFfprobeFilmsSayWhyAndDvdsAreRead() {
+        QTemporaryDir programs;
         FormFixture fixture;
-        TForm1* form = fixture.start();
-        qputenv("PATH", path);
+        TForm1* form = startWithReader(fixture, programs, {});
         QSignalSpy read(form, &TForm1::filmRead);
-        QVERIFY(drop(form->Image1, m_film));
-        QVERIFY(read.wait(5000));
-        QCOMPARE(form->ed_Laenge->text(), QStringLiteral("0"));
+        for (const QString& words :
+             {QStringLiteral("Hier lassen sich keine Filme lesen: ffprobe liegt in keinem Ordner "
+                             "von PATH."),
+              QStringLiteral("Nichts lesbar")}) {
+            QVERIFY(drop(form->Image1, m_film));
+            QVERIFY(read.wait(5000));
+            QCOMPARE(read.takeFirst().at(1).toStringList(), QStringList{words});
+            QCOMPARE(form->ed_Laenge->text(), QStringLiteral("0"));
+        }
         QVERIFY(drop(form->Image1, QStringLiteral(MADE_DVDS "/dvd.iso")));
         QVERIFY(read.wait(5000));
         QCOMPARE(fieldsOf(form).mid(0, 5), QStringList({"2", "2", "192", "2", "992"}));
@@ -377,10 +422,37 @@ private:
         return form;
     }
 
+    // A copy of the long film, the tests' DVD folder or its image in `folder`,
+    // grown at its end (a DVD folder at its main title's VOB) until it takes up
+    // `bytes`; empty when it could not be made.
+    QString grownTo(const QString& what, qint64 bytes, const QTemporaryDir& folder) const {
+        const QString made = QStringLiteral(MADE_DVDS);
+        QString grown;
+        if (what == "film" || what == "image") {
+            grown = folder.filePath(what == "film" ? "film.mkv" : "dvd.iso");
+            if (!QFile::copy(what == "film" ? m_longFilm : made + "/dvd.iso", grown)) return {};
+        } else {
+            const QDir dvd(folder.path());
+            if (!dvd.mkpath("DVD/VIDEO_TS") || !dvd.mkpath("DVD/AUDIO_TS")) return {};
+            const QDir from(made + "/folder/VIDEO_TS");
+            for (const QString& name : from.entryList(QDir::Files)) {
+                if (!QFile::copy(from.filePath(name), dvd.filePath("DVD/VIDEO_TS/" + name)))
+                    return {};
+                bytes -= QFileInfo(from.filePath(name)).size();
+            }
+            grown = dvd.filePath("DVD/VIDEO_TS/VTS_02_1.VOB");
+            bytes += QFileInfo(grown).size();
+        }
+        QFile file(grown);
+        if (!file.resize(bytes)) return {};
+        return what == "folder" ? folder.filePath("DVD") : grown;
+    }
+
     QTemporaryDir m_folder;
     QTemporaryDir m_config;
     QString m_film;
     QString m_notAFilm;
+    QString m_longFilm;
 };
 
 SKIN_TEST_MAIN(FilmTest)

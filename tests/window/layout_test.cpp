@@ -72,7 +72,7 @@ private slots:
         row("Image1", "TForm1", {0, 0, 497, 409}, E, "");
         row("Shape1", "TForm1", {61, 90, 372, 139}, E, "");
         row("Shape2", "TForm1", {82, 244, 329, 96}, E, "");
-        row("Label8", "TForm1", {408, 24, 53, 32}, L, "v1.4");
+        row("Label8", "TForm1", {408, 24, 53, 32}, L, "v" MIRANDEL_VERSION);
         row("Rechnen1", "TForm1", {103, 356, 106, 40}, E, "");
         row("Ende1", "TForm1", {286, 355, 107, 42}, E, "");
         row("Rechnen2", "TForm1", {103, 356, 106, 40}, E, "");

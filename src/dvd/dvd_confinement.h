@@ -1,11 +1,9 @@
 // What the DVD reader (mirandel-dvd-reader) may do when it runs confined: the
-// calls it is measured to make. Its files are the DVD's folder, image or device.
+// calls it is measured to make, beside what every program needs
+// (shared_calls.h). It reads the DVD's folder, image or device.
 #pragma once
 
-#include <linux/filter.h>
-
-#include <vector>
-
+#include "call_table.h"
 #include "reader_confinement.h"
 
 // The calls the DVD reader makes while it reads a DVD, measured with strace -f
@@ -13,5 +11,6 @@
 // scrambled copy, a folder without a DVD, a missing path).
 const confinement::CallTable& dvdReaderCalls();
 
-// compileFilter(dvdReaderCalls()), compiled once per run.
-const std::vector<sock_filter>& dvdReaderFilter();
+// The DVD reader's policy: compileFilter(dvdReaderCalls()), compiled once per run;
+// a DVD's folder with all that is in it, an image or a disc's device to read.
+const confinement::ReaderPolicy& dvdReaderPolicy();

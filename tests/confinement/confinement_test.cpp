@@ -1,8 +1,7 @@
 // The reader's confinement as FilmReader runs it: confineReader, then
-// QProcess::start. A stand-in for a taken-over ffprobe tries what it should not;
-// the real ffprobe must still read films exactly as it does unconfined.
-#include "confinement.h"
-
+// QProcess::start. A stand-in for a taken-over ffprobe or DVD reader tries what
+// it should not; the real ffprobe must still read films exactly as it does
+// unconfined. And the README says how many calls each policy allows.
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sched.h>
@@ -17,15 +16,22 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <set>
 
-#include "film_probe.h"
-#include "reader_confinement.h"
+#include "child_confinement.h"
+#include "dvd_confinement.h"
+#include "ffprobe_answer.h"
+#include "ffprobe_call.h"
+#include "ffprobe_confinement.h"
+#include "landlock_rules.h"
+#include "process_confinement.h"
 
 namespace {
 
@@ -93,6 +99,8 @@ private slots:
     void unconfinableNeverRuns();
     void ffprobeAnswersAsUnconfined_data();
     void ffprobeAnswersAsUnconfined();
+    void readmeCountsEachPolicysCalls_data();
+    void readmeCountsEachPolicysCalls();
 
 private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
@@ -143,8 +151,9 @@ void ConfinementTest::initTestCase() {
         confinement::useCloseRangeCloexec(!older);
         QProcess process;
         const bool confined =
-            kernel == kDvdReader ? confineDvdReader(process, standIn(), path(QStringLiteral("dvd")))
-                                 : confineReader(process, standIn(), m_film);
+            kernel == kDvdReader
+                ? confineReader(process, standIn(), path(QStringLiteral("dvd")), dvdReaderPolicy())
+                : confineReader(process, standIn(), m_film, ffprobePolicy());
         confinement::useLandlockAbiAtMost(1 << 30);
         confinement::useCloseRangeCloexec(true);
         QVERIFY(confined);
@@ -307,7 +316,7 @@ void ConfinementTest::endsByItsSignal() {
         }
     }
     QProcess process;
-    QVERIFY(confineReader(process, standIn(), m_film));
+    QVERIFY(confineReader(process, standIn(), m_film, ffprobePolicy()));
     const Ran ran = finish(process, standIn(), arguments);
     QCOMPARE(ran.output, QByteArray());
     QCOMPARE(ran.status, QProcess::CrashExit);
@@ -337,7 +346,7 @@ void ConfinementTest::unconfinableNeverRuns() {
     QFETCH(QString, program);
     QFETCH(QString, film);
     QProcess process;
-    QVERIFY(!confineReader(process, program, film));
+    QVERIFY(!confineReader(process, program, film, ffprobePolicy()));
     // Started all the same, the process ends before any program runs.
     const Ran ran =
         finish(process, standIn(), {QStringLiteral("x32"), QStringLiteral("file:") + m_film});
@@ -424,7 +433,7 @@ void ConfinementTest::ffprobeAnswersAsUnconfined() {
     const Ran unconfined = finish(plain, ffprobe, arguments);
     QProcess process;
     process.setStandardErrorFile(QProcess::nullDevice());
-    QVERIFY(confineReader(process, ffprobe, filmPath));
+    QVERIFY(confineReader(process, ffprobe, filmPath, ffprobePolicy()));
     const Ran confined = finish(process, ffprobe, arguments);
     QCOMPARE(unconfined.code, 0);
     QCOMPARE(confined.status, QProcess::NormalExit);
@@ -440,6 +449,45 @@ void ConfinementTest::ffprobeAnswersAsUnconfined() {
         QCOMPARE(facts.audio->front().count, 1);
     }
     if (!extra.isEmpty()) QVERIFY(confined.output.contains("\"packets\""));
+}
+
+// The README tells each policy's calls in the paragraph that names its table:
+// "56 system calls in nine groups"; a call or a group added to a table is told there too.
+void ConfinementTest::readmeCountsEachPolicysCalls_data() {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<int>("calls");
+    QTest::addColumn<int>("groups");
+    const auto counted = [](const char* name, const confinement::CallTable& table) {
+        std::set<int> calls;
+        for (const confinement::CallGroup& group : table) {
+            for (const confinement::AllowedCall& call : group.calls) calls.insert(call.number);
+        }
+        QTest::newRow(name) << QStringLiteral("`%1`").arg(QLatin1String(name)) << int(calls.size())
+                            << int(table.size());
+    };
+    counted("ffprobeCalls()", ffprobeCalls());
+    counted("dvdReaderCalls()", dvdReaderCalls());
+}
+
+void ConfinementTest::readmeCountsEachPolicysCalls() {
+    QFETCH(QString, table);
+    QFETCH(int, calls);
+    QFETCH(int, groups);
+    QFile readme(QStringLiteral(README));
+    QVERIFY(readme.open(QIODevice::ReadOnly));
+    const QStringList paragraphs =
+        QString::fromUtf8(readme.readAll()).split(QStringLiteral("\n\n"));
+    const QStringList naming = paragraphs.filter(table);
+    QCOMPARE(naming.size(), 1);
+    const QString paragraph = naming.first().simplified();
+    const QRegularExpressionMatch told =
+        QRegularExpression(QStringLiteral("(\\d+) (?:system )?calls in (\\w+) groups"))
+            .match(paragraph);
+    QVERIFY2(told.hasMatch(), qPrintable(paragraph));
+    const QStringList numbers = {"one",   "two",   "three", "four", "five",   "six",
+                                 "seven", "eight", "nine",  "ten",  "eleven", "twelve"};
+    QCOMPARE(told.captured(1).toInt(), calls);
+    QCOMPARE(numbers.indexOf(told.captured(2)) + 1, groups);
 }
 
 QTEST_GUILESS_MAIN(ConfinementTest)

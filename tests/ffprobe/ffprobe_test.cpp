@@ -1,5 +1,3 @@
-#include "film_probe.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +6,9 @@
 #include <limits>
 #include <string>
 #include <vector>
+
+#include "ffprobe_answer.h"
+#include "ffprobe_call.h"
 
 namespace {
 
@@ -107,13 +108,25 @@ INSTANTIATE_TEST_SUITE_P(
         // ffprobe's answer when it cannot read the file, and one cut short.
         StoredCase{"not-a-film.json", "-", "-"}, StoredCase{"cut-short.json", "-", "-"}));
 
+// Up, but for less than half a second over a whole minute, which is that minute.
 TEST(ReadFfprobeAnswer, RoundsDurationUpToWholeMinutes) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"120.000000", "2"},
-        {"120.000001", "3"},
+        {"7200.005000", "120"},
+        {"7200.499999", "120"},
+        {"7200.500000", "121"},
+        {"7200.5", "121"},
+        {"7201.000000", "121"},
+        {"7199.999000", "120"},
+        {"7259.100000", "121"},
         {"0.000001", "1"},
+        {"0.300000", "1"},
+        {"59.400000", "1"},
+        {"60.400000", "1"},
         {"599940.000000", "9999"},
-        {"599940.000001", "-"},
+        {"599940.400000", "9999"},
+        {"599940.500000", "-"},
+        {"599941.000000", "-"},
         {"0.000000", "-"},
         {"-140.000000", "-"},
         {"N/A", "-"},
@@ -128,6 +141,31 @@ TEST(ReadFfprobeAnswer, RoundsDurationUpToWholeMinutes) {
     for (const auto& [duration, minutes] : cases) {
         EXPECT_EQ(minutesText(readFfprobeAnswer(answerWith(duration, {})).minutes), minutes)
             << duration;
+    }
+}
+
+// The file's size, for whether it fits on the disc: one film file.
+TEST(ReadFfprobeAnswer, ReadsTheFilesSize) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {R"("734003201")", "734003201"},
+        {"734003201", "734003201"},
+        {R"("0")", "0"},
+        {R"("1099511627775")", "1099511627775"},
+        {R"("1099511627776")", "-"},
+        {R"("N/A")", "-"},
+        {R"("-1")", "-"},
+        {R"("7.3e8")", "-"},
+        {"null", "-"},
+    };
+    for (const auto& [size, bytes] : cases) {
+        std::string answer = answerWith("140.000000", {audioStream("448000")});
+        answer.replace(answer.find("\"duration\""), 0, "\"size\": " + size + ", ");
+        const FilmFacts facts = readFfprobeAnswer(answer);
+        EXPECT_EQ(facts.footprint ? std::to_string(facts.footprint->bytes) : "-", bytes) << size;
+        if (facts.footprint) {
+            EXPECT_EQ(facts.footprint->files, 1);
+        }
+        EXPECT_EQ(facts.seconds, 140.0);
     }
 }
 

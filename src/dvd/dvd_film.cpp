@@ -45,13 +45,16 @@ FilmFacts dvdFacts(std::string_view answer) {
     if (!title) return {};
     StreamFacts stream;
     stream.minutes = minutesFromSeconds(title->seconds);
+    if (stream.minutes) stream.seconds = secondsFromText(title->seconds);
     stream.tracks.emplace();
+    bool unread = false;
     for (const DvdAudioTrack& track : title->audio) {
-        if (!track.kbps) {
-            FilmFacts facts{stream.minutes, std::nullopt, true};
-            return facts;
-        }
-        stream.tracks->push_back({int(stream.tracks->size()), *track.kbps});
+        unread = unread || !track.kbps;
+        stream.tracks->push_back({int(stream.tracks->size()), track.kbps.value_or(0)});
     }
-    return factsFrom(stream, {});
+    if (unread) stream.tracks.reset();
+    FilmFacts facts = factsFrom(stream, {});
+    facts.audioUnread = unread;
+    if (title->size) facts.footprint = Footprint{title->size->bytes, title->size->files};
+    return facts;
 }
