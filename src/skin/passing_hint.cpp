@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QMouseEvent>
+#include <QRegion>
 #include <QScreen>
 #include <QStyle>
 #include <QToolTip>
@@ -99,6 +100,13 @@ void PassingHint::showAt(const QPoint& globalPos, const QString& text,
     move(clearPlace(globalPos + QPoint(2, 16), size(), room, keepClear));
     show();
     raise();
+    // Qt's Wayland client before 6.6.0 ignores Qt::WindowTransparentForInput: an input
+    // region off the surface lets the pointer through, and a drag (under mutter a drag
+    // over the hint ended the connection at its drop).
+    if (onWayland() && qtOlderThan(6, 6, 0) && windowHandle()) {
+        windowHandle()->setMask(QRegion());  // a new surface each showing: set it anew
+        windowHandle()->setMask(QRegion(-2, -2, 1, 1));
+    }
     qApp->installEventFilter(this);
     m_timer.start(msecs);
 }
@@ -135,9 +143,9 @@ void PassingHint::hideEvent(QHideEvent* event) {
     QLabel::hideEvent(event);
 }
 
-// Qt's Wayland client before 6.6.0 lets no click through a window (it ignores
-// Qt::WindowTransparentForInput): the hint hands its clicks on to the window below.
-// It stays until the release, which the compositor sends where the press went.
+// Where a click still reaches the hint (a Qt that lets no click through a window
+// may not take the region above), it hands it on to the window below. It stays
+// until the release, which the compositor sends where the press went.
 void PassingHint::mousePressEvent(QMouseEvent* event) {
     m_pressed = true;
     m_timer.stop();

@@ -432,7 +432,13 @@ def try_drops(desktop, app, count, load):
         try:
             print(f"a drop, at once Ctrl+Q: ended with {app.wait_exit(30)}")
         except AssertionError as error:
-            print(f"a drop, at once Ctrl+Q: {error}")
+            # A hung window answers no screen reader; one that lost the key to the
+            # other program ends on a second Ctrl+Q once it has the focus again.
+            print(f"a drop, at once Ctrl+Q: {error}; it answers a screen reader "
+                  f"{yes(bool(app.accessibles()))}")
+            app.click(20, 200)
+            app.key("ctrl+q")
+            print(f"  clicked, Ctrl+Q again: ended with {app.wait_exit(30)}")
 
 
 def try_click_under_hint(desktop, app):
@@ -570,13 +576,13 @@ def main():
             try_maximise(desktop, app)
         if args.hints:
             try_hints(desktop, app)
-        if args.drops:
-            try_drops(desktop, app, args.drops, args.load)
         if args.click_under_hint:
             try_click_under_hint(desktop, app)
         if args.shot:
             desktop.run("import", "-window", "root", os.path.abspath(args.shot))
             print(f"screenshot: {args.shot}")
+        if args.drops:  # last: they end with Quit
+            try_drops(desktop, app, args.drops, args.load)
     except KeyboardInterrupt:
         pass
     finally:
