@@ -2,12 +2,13 @@
 
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QStandardPaths>
 #include <QWidget>
 
+#include "busy_pointer.h"
+#include "file_dialog.h"
 #include "film_reader.h"
 #include "formtexts.h"
 #include "passing_hint.h"
@@ -45,8 +46,7 @@ void FilmReading::open() {
         if (!QFileInfo(m_folder).isDir()) m_folder = QDir::homePath();
     }
     const FilmDialogTexts texts = filmDialogTexts();
-    const QString path =
-        QFileDialog::getOpenFileName(m_window, texts.title, m_folder, texts.filter);
+    const QString path = askForFileToOpen(m_window, texts.title, m_folder, texts.filter);
     if (path.isEmpty()) return;
     m_folder = QFileInfo(path).absolutePath();
     read(path, std::nullopt);
@@ -63,12 +63,7 @@ void FilmReading::read(const QString& path, const std::optional<QPoint>& at) {
     m_reader->read(path);
 }
 
-void FilmReading::showBusy(bool busy) {
-    if (busy)
-        m_window->setCursor(Qt::BusyCursor);
-    else
-        m_window->unsetCursor();
-}
+void FilmReading::showBusy(bool busy) { setBusy(m_window, busy); }
 
 // What the film told goes into the fields as if typed; nothing is calculated,
 // and the extras and the disc stay.

@@ -89,13 +89,16 @@ void FormAccessibility::announceValue(QWidget* field, const QString& value) {
     if (field->hasFocus()) m_announcer->announce(field->accessibleName(), value);
 }
 
-// The results in screen order, each after its caption.
-void FormAccessibility::announceResults() {
+// The results in screen order, each after its caption; first, where the window
+// shows them red, that the film does not fit.
+void FormAccessibility::announceResults(bool fits) {
     const Ui::TForm1& f = m_form;
     const QStringList results = {f.Label3->text() + u' ' + f.lb_Film->text(),
                                  f.Label2->text() + u' ' + f.lb_Speicher->text(),
                                  f.Label10->text() + u' ' + f.lb_Bitrate->text()};
-    m_announcer->announce(f.GroupBox6->title(), results.join(QLatin1String(", ")));
+    QString words = results.join(QLatin1String(", "));
+    if (!fits) words.prepend(texts::kDoesNotFit.in(textSetInForce(Language)) + u' ');
+    m_announcer->announce(f.GroupBox6->title(), words);
 }
 
 // The film's name, then what it filled in.

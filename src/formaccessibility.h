@@ -35,8 +35,8 @@ public:
 
     // The window put language n on itself.
     void nameFor(std::int32_t language);
-    // A calculation wrote its results.
-    void announceResults();
+    // A calculation wrote its results; `fits`: the film fits on the disc.
+    void announceResults(bool fits);
     // A film was read; `words` say what became of it.
     void announceFilm(const QString& path, const QStringList& words);
 

@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "colours_and_fonts.h"
+#include "compositor_move.h"
 #include "discs.h"
 #include "errorbox.h"
 #include "file_drops.h"
@@ -26,6 +27,7 @@
 #include "formtexts.h"
 #include "keyed_picture.h"
 #include "list_follows_text.h"
+#include "qt_texts.h"
 #include "skin_label.h"
 #include "up_down_arrows.h"
 #include "whole_characters.h"
@@ -90,6 +92,7 @@ void TForm1::applyLanguage(std::int32_t n) {
     if (!set) return;
     Language = n;
     putLanguageTexts(*this, *set);
+    useQtTextsIn(*set == TextSet::kEnglish ? QLocale::English : QLocale::German);
     emit languageApplied(n);
 }
 
@@ -234,7 +237,7 @@ void TForm1::Image1MouseDown(QMouseEvent* event) {
 // the next click. A release that comes later ends the move.
 void TForm1::startCompositorDrag() {
     if (!(QGuiApplication::mouseButtons() & Qt::LeftButton)) return;
-    m_compositorDrags = windowHandle()->startSystemMove();  // else the window moves itself
+    m_compositorDrags = moveByCompositor(this);  // else the window moves itself
 }
 
 void TForm1::Image1MouseMove(QMouseEvent* event) {
@@ -275,7 +278,7 @@ void TForm1::lb_RechnenMouseUp() {
     const QColor colour = result->fits ? kClGray : kClRed;
     setColour(lb_Film, QPalette::Window, colour);
     setColour(lb_Bitrate, QPalette::Window, colour);
-    emit resultsShown();
+    emit resultsShown(result->fits);
 }
 
 void TForm1::lb_EndeMouseDown() { Ende2->show(); }
@@ -290,6 +293,7 @@ void TForm1::lb_EndeMouseUp() {
 }
 
 void TForm1::FormCreate() {
+    useQtTextsIn(QLocale::German);  // the designed texts' language, until one is applied
     if (const int error = m_languageSetting.readAtStart(&Language)) {
         showIoError(error, this);  // the designed texts stay
         return;

@@ -62,8 +62,8 @@ public slots:
 signals:
     // applyLanguage put language n on the window.
     void languageApplied(std::int32_t n);
-    // A calculation wrote its results.
-    void resultsShown();
+    // A calculation wrote its results; `fits`: the film fits on the disc.
+    void resultsShown(bool fits);
     // A film or DVD was read (dropped or opened) and what it told is in the
     // fields; `words` say what was filled in, that nothing could be read, or why
     // its reader cannot run here, one part each (film_reading.h).

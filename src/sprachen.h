@@ -134,6 +134,10 @@ inline constexpr LanguageText kBitrateBoxHint{
 
 // In the bitrate field when the disc is over-full.
 inline constexpr LanguageText kRefusal{"Vergiss es...", "Forget it..."};
+// What a screen reader hears first of the results of an over-full disc, which the
+// window shows in red.
+inline constexpr LanguageText kDoesNotFit{"Der Film passt nicht auf den Datenträger.",
+                                          "The movie does not fit on the disc."};
 
 // What a screen reader says for a field: its own words with its unit, the two
 // audio groups told apart.

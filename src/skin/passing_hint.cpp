@@ -2,16 +2,20 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QMouseEvent>
+#include <QRegion>
 #include <QScreen>
 #include <QStyle>
 #include <QToolTip>
+#include <QWindow>
 #include <algorithm>
 #include <optional>
 
+#include "running_qt.h"
 #include "skin_accessibility.h"
 
 PassingHint::PassingHint(QWidget* window)
-    : QLabel(window, Qt::ToolTip | Qt::BypassGraphicsProxyWidget) {
+    : QLabel(window, Qt::ToolTip | Qt::BypassGraphicsProxyWidget | Qt::WindowTransparentForInput) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
     // The skin's hints are Qt's tooltips.
@@ -90,10 +94,19 @@ void PassingHint::showAt(const QPoint& globalPos, const QString& text,
     // A pixel to spare, so that a line that just fits is not wrapped by rounding.
     const int outer = width + frame + 1;
     resize(outer, heightForWidth(outer));
-    // Below and right of the point, as a tooltip sits under the pointer.
+    // Below and right of the point, as a tooltip sits under the pointer; shown anew
+    // where a shown one would stay put.
+    if (shownPopupsStayPut()) hide();
     move(clearPlace(globalPos + QPoint(2, 16), size(), room, keepClear));
     show();
     raise();
+    // Qt's Wayland client before 6.6.0 ignores Qt::WindowTransparentForInput: an input
+    // region off the surface lets the pointer through, and a drag (under mutter a drag
+    // over the hint ended the connection at its drop).
+    if (onWayland() && qtOlderThan(6, 6, 0) && windowHandle()) {
+        windowHandle()->setMask(QRegion());  // a new surface each showing: set it anew
+        windowHandle()->setMask(QRegion(-2, -2, 1, 1));
+    }
     qApp->installEventFilter(this);
     m_timer.start(msecs);
 }
@@ -101,10 +114,21 @@ void PassingHint::showAt(const QPoint& globalPos, const QString& text,
 bool PassingHint::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::KeyPress:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
         case QEvent::Wheel:
             hide();
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            // A press on the hint itself is handed on, and the hint goes at its release.
+            if (!m_handingOn && watched != this && watched != windowHandle()) hide();
+            break;
+        case QEvent::MouseButtonRelease:
+            // Where the widget that took the press grabbed the pointer, the release goes
+            // straight to it; the hint goes once it is delivered.
+            if (m_pressed && static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton) {
+                m_pressed = false;
+                QMetaObject::invokeMethod(this, &QWidget::hide, Qt::QueuedConnection);
+            }
             break;
         default:
             break;
@@ -113,7 +137,34 @@ bool PassingHint::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void PassingHint::hideEvent(QHideEvent* event) {
+    m_pressed = false;
     m_timer.stop();
     qApp->removeEventFilter(this);
     QLabel::hideEvent(event);
+}
+
+// Where a click still reaches the hint (a Qt that lets no click through a window
+// may not take the region above), it hands it on to the window below. It stays
+// until the release, which the compositor sends where the press went.
+void PassingHint::mousePressEvent(QMouseEvent* event) {
+    m_pressed = true;
+    m_timer.stop();
+    handOn(event);
+}
+
+void PassingHint::mouseMoveEvent(QMouseEvent* event) { handOn(event); }
+
+void PassingHint::mouseReleaseEvent(QMouseEvent* event) { handOn(event); }
+
+void PassingHint::mouseDoubleClickEvent(QMouseEvent* event) { handOn(event); }
+
+void PassingHint::handOn(QMouseEvent* event) {
+    QWidget* window = parentWidget()->window();
+    if (!window->windowHandle()) return;
+    const QPointF at = window->mapFromGlobal(event->globalPosition());
+    QMouseEvent below(event->type(), at, at, event->globalPosition(), event->button(),
+                      event->buttons(), event->modifiers(), event->pointingDevice());
+    m_handingOn = true;
+    QCoreApplication::sendEvent(window->windowHandle(), &below);
+    m_handingOn = false;
 }

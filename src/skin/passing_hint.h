@@ -1,7 +1,7 @@
 // A hint that comes unasked, to say what became of something the user did
 // (a dropped file, say): it shows for a few seconds near where that happened,
 // looks like the skin's other hints, takes no focus, and goes at the next key
-// or click.
+// or click. A click on it is the window's below, as if it were not there.
 #pragma once
 
 #include <QLabel>
@@ -24,7 +24,15 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    void handOn(QMouseEvent* event);
+
     QTimer m_timer;
+    bool m_pressed = false;    // a button went down on the hint itself
+    bool m_handingOn = false;  // an event of the hint's is on its way to the window
 };

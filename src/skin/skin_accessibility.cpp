@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QWidget>
 
+#include "field_accessible.h"
 #include "hint_rule.h"
 
 namespace {
@@ -150,6 +151,7 @@ QAccessibleInterface* skinFactory(const QString& className, QObject* object) {
         return new SkinAccessible(widget, QAccessible::Graphic);
     if (className == QLatin1String("SkinGroupBox"))
         return new ContainerAccessible(widget, QAccessible::Grouping);
+    if (className == QLatin1String("QLineEdit")) return fieldAccessible(widget);
     // Reached only by classes Qt has no interface of its own for, such as the window.
     if (className == QLatin1String("QWidget"))
         return new ContainerAccessible(widget, QAccessible::Client);

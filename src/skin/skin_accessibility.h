@@ -10,7 +10,8 @@
 //    "labelled by" the label);
 //  - descriptions are the hint a mouse user would see there, readable
 //    (describeByHints), never a raw tooltip;
-//  - an Announcer speaks a text without moving the focus.
+//  - an Announcer speaks a text without moving the focus;
+//  - a one-line field answers every question about its text (field_accessible.h).
 #pragma once
 
 #include <QAccessible>

@@ -7,6 +7,8 @@ from outside.
   atspi_probe.py tree PID    the application's accessible tree, one list of nodes
   atspi_probe.py watch PID   one line per focus change and per menu shown, until killed
   atspi_probe.py press PID ROLE NAME   runs the press action of that node; prints true/false
+  atspi_probe.py texts PID   asks every text node every question about its text, at every
+                             offset and boundary; prints what each answered
 
 A node is {"role", "name", "description", "states", "actions", "x", "y", "w", "h",
 "depth"} in screen pixels, plus "text" for text fields. Popup menus are not in the tree (a screen
@@ -89,6 +91,45 @@ def press(pid, role, name):
     json.dump(done, sys.stdout)
 
 
+BOUNDARIES = ["CHAR", "WORD_START", "WORD_END", "SENTENCE_START", "SENTENCE_END", "LINE_START",
+              "LINE_END"]
+
+
+def texts(pid):
+    """For each node with a text: its name, its text, how many questions it answered, and
+    each answer that failed or named another text than the one between its offsets."""
+    out = []
+    app = application(pid)
+    nodes = pyatspi.findAllDescendants(app, lambda n: "Text" in pyatspi.listInterfaces(n)) \
+        if app is not None else []
+    for node in nodes:
+        text = node.queryText()
+        whole = text.getText(0, -1)
+        record = {"name": node.name or "", "text": whole, "answered": 0, "wrong": []}
+        questions = [(f"{ask}({offset}, {boundary})", getattr(text, ask), offset,
+                      getattr(pyatspi, "TEXT_BOUNDARY_" + boundary))
+                     for ask in ("getTextBeforeOffset", "getTextAtOffset", "getTextAfterOffset")
+                     for boundary in BOUNDARIES for offset in range(-1, len(whole) + 2)]
+        for name, ask, offset, boundary in questions:
+            try:
+                item, start, end = ask(offset, boundary)
+            except Exception as error:
+                record["wrong"].append(f"{name}: {error}")
+                continue
+            record["answered"] += 1
+            if start >= 0 and item != whole[start:end]:
+                record["wrong"].append(f"{name}: {item!r} at {start}-{end}")
+        for offset in range(-1, len(whole) + 2):
+            try:
+                text.getCharacterAtOffset(offset)
+                text.getAttributeRun(offset, False)
+                record["answered"] += 2
+            except Exception as error:
+                record["wrong"].append(f"characters and attributes at {offset}: {error}")
+        out.append(record)
+    json.dump(out, sys.stdout)
+
+
 def watch(pid):
     def emit(record):
         sys.stdout.write(json.dumps(record) + "\n")
@@ -120,4 +161,5 @@ def watch(pid):
 
 
 if __name__ == "__main__":
-    {"tree": tree, "watch": watch, "press": press}[sys.argv[1]](int(sys.argv[2]), *sys.argv[3:])
+    {"tree": tree, "watch": watch, "press": press, "texts": texts}[sys.argv[1]](
+        int(sys.argv[2]), *sys.argv[3:])

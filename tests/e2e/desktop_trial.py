@@ -1,9 +1,10 @@
 """Starts one real desktop on a private Xvfb and the program on it, to try by hand or
 by script what the tests cannot check on every desktop: dragging by the background,
-the desktop's maximise key, and how the window looks there. A tool, not a test.
+the desktop's maximise key, hints, films dropped from another program, and how the
+window looks there. A tool, not a test.
 
-    desktop_trial.py PATH/TO/mirandel DESKTOP [--click] [--drag] [--maximise]
-                     [--shot FILE] [--log FILE] [--env NAME=VALUE ...]
+    desktop_trial.py PATH/TO/mirandel DESKTOP [--click] [--drag] [--maximise] [--hints]
+                     [--drops N] [--load] [--shot FILE] [--log FILE] [--env NAME=VALUE ...]
 
 Desktops: mutter and kwin (nested in Xvfb, the program on Wayland), mutter-xwayland and
 kwin-xwayland (the program on their Xwayland, WAYLAND_DISPLAY set as in a session),
@@ -13,22 +14,25 @@ stays until Ctrl+C. Everything it starts ends with it.
 """
 
 import argparse
+import contextlib
 import os
 import re
 import shutil
 import signal
 import subprocess
+import tempfile
 import time
 
 import harness
 from harness import CLIENT_SIZE, Desktop, OpenboxDesktop, SeenApp, WestonDesktop, wait_for
-from test_calculate import CALCULATE, FILM, LENGTH
-from test_desktops import BACKGROUND, MENU_AREA, covered
+from test_calculate import CALCULATE, LENGTH
+from test_desktops import (BACKGROUND, MENU_AREA, NEAR_CALCULATE, QUIT, RESULTS, covered,
+                           hint_below, rest_on)
+from test_film import make_film
 
 GRAB = BACKGROUND[0]
 STEP, STEPS = (15, 10), 8  # the drag, at a hand's pace
 ON = (-20, 25)  # the pointer's way on after the release, without a button
-RESULTS = (FILM[0], FILM[1], 100, 60)  # the three results, in client pixels
 
 
 class QuietWeston(WestonDesktop):
@@ -334,6 +338,145 @@ def try_drag(desktop, app):
     print(f"  left click on Calculate works: {yes(calculates(desktop, app))}")
 
 
+def try_hints(desktop, app):
+    """A hint on Calculate, then on Quit reached quickly: where does Quit's hint show?
+    Then after a drag; and how long a hint stays when the pointer jumps off the window."""
+    left, top = settle(desktop, app)
+    # Qt shows hints in the active window only, which a nested mutter leaves to a click.
+    desktop.xdo("mousemove", left + LENGTH[0], top + LENGTH[1])
+    desktop.xdo("click", 1)
+    left, top = settle(desktop, app)
+    before = desktop.screenshot()
+    calculate = (left + CALCULATE[0], top + CALCULATE[1])
+    quit_ = (left + QUIT[0], top + QUIT[1])
+    print(f"hint resting on Calculate: {yes(rest_on(desktop, calculate, before))}")
+    desktop.xdo("mousemove", quit_[0], quit_[1])
+    time.sleep(1.5)
+    print(f"  moved straight on to Quit: a hint by Quit {yes(hint_below(desktop, before, quit_))}"
+          f", one still by Calculate {yes(hint_below(desktop, before, calculate))}")
+    app.park_pointer((left, top))
+    time.sleep(1)
+    # A drag by the background as a hand makes it, and nothing else before the hints.
+    sx, sy = left + GRAB[0], top + GRAB[1]
+    desktop.xdo("mousemove", sx, sy)
+    desktop.xdo("mousedown", 1)
+    for i in range(1, STEPS + 1):
+        desktop.xdo("mousemove", sx + 5 * i, sy + 4 * i)
+        time.sleep(0.1)
+    time.sleep(0.5)
+    desktop.xdo("mouseup", 1)
+    time.sleep(0.5)
+    print(f"dragged from {(left, top)} to {settle(desktop, app)}")
+    left, top = settle(desktop, app)
+    app.park_pointer((left, top))
+    time.sleep(1)
+    before = desktop.screenshot()
+    calculate = (left + CALCULATE[0], top + CALCULATE[1])
+    quit_ = (left + QUIT[0], top + QUIT[1])
+    print(f"after the drag, hint resting on Calculate: {yes(rest_on(desktop, calculate, before))}")
+    print(f"  then resting on Quit: {yes(rest_on(desktop, quit_, before))}")
+    width, height = desktop.screen
+    start = time.monotonic()
+    desktop.xdo("mousemove", width - 3, height - 3)  # a jump off the window
+    while hint_below(desktop, before, quit_) and time.monotonic() - start < 15:
+        time.sleep(0.2)
+    print(f"  the pointer jumped off the window: the hint went after "
+          f"{time.monotonic() - start:.1f} s")
+
+
+class Load:
+    """Two busy loops, as a machine that is also compiling."""
+
+    def __enter__(self):
+        self.loops = [harness.start_process(["sh", "-c", "while :; do :; done"])
+                      for _ in range(2)]
+        return self
+
+    def __exit__(self, *exc):
+        for loop in self.loops:
+            harness.end_process(loop)
+
+
+def alive(app):
+    if app.proc.poll() is None:
+        return True
+    print(f"  the program ended with {app.proc.returncode}:\n{app.log()}")
+    return False
+
+
+def try_drops(desktop, app, count, load):
+    """Drops a film from another program `count` times, each while the last may still be
+    read, then tries the keys, the menu and Quit while a reading runs."""
+    films = tempfile.mkdtemp(prefix="films-", dir=desktop.tmp)
+    film = os.path.join(films, "film.mkv")
+    make_film(film)
+    with Load() if load else contextlib.nullcontext():
+        for i in range(1, count + 1):
+            said = harness.drop_file(desktop, app, film, at=(20, 190 + 4 * (i % 5)))
+            time.sleep(0.3 * (i % 4))
+            if not alive(app):
+                print(f"drop {i}: {said}, then the program crashed")
+                return
+            print(f"drop {i}: {said}")
+        time.sleep(3)
+        for what, key in (("Ctrl+O", "ctrl+o"), ("the menu (F10)", "F10")):
+            harness.drop_file(desktop, app, film, at=(20, 200))
+            app.key(key)
+            time.sleep(3)  # the reading ends meanwhile
+            app.key("Escape")
+            time.sleep(1)
+            print(f"a drop, at once {what}, Escape later: the program still runs "
+                  f"{yes(alive(app))}")
+        harness.drop_file(desktop, app, film, at=(20, 200))
+        app.key("ctrl+q")
+        try:
+            print(f"a drop, at once Ctrl+Q: ended with {app.wait_exit(30)}")
+        except AssertionError as error:
+            # A hung window answers no screen reader; one that lost the key to the
+            # other program ends on a second Ctrl+Q once it has the focus again.
+            print(f"a drop, at once Ctrl+Q: {error}; it answers a screen reader "
+                  f"{yes(bool(app.accessibles()))}")
+            app.click(20, 200)
+            app.key("ctrl+q")
+            print(f"  clicked, Ctrl+Q again: ended with {app.wait_exit(30)}")
+
+
+def try_click_under_hint(desktop, app):
+    """Drops a film just above Calculate, so that what became of it shows over Calculate,
+    and clicks Calculate there: whether it calculated, and whether the hint went."""
+    films = tempfile.mkdtemp(prefix="films-", dir=desktop.tmp)
+    film = os.path.join(films, "film.mkv")
+    make_film(film)
+    left, top = settle(desktop, app)
+    x, y, w, h = RESULTS
+    area = (left + x, top + y, w, h)
+
+    def results(shot):
+        return [shot.pixel(px, py) for py in range(area[1], area[1] + h, 2)
+                for px in range(area[0], area[0] + w, 2)]
+    before = desktop.screenshot()
+    said = harness.drop_file(desktop, app, film, at=NEAR_CALCULATE)
+    button = (left + CALCULATE[0], top + CALCULATE[1])
+    try:
+        wait_for(lambda: covered(desktop, desktop.screenshot(), before, button[0] - 10,
+                                 button[1] - 3, (0, 0, 30, 6)), "the hint over Calculate", 10)
+        print(f"a film {said} above Calculate: its hint covers Calculate")
+    except AssertionError:
+        print(f"a film {said} above Calculate: no hint over Calculate (dropped elsewhere?)")
+    time.sleep(0.5)
+    shown = results(desktop.screenshot())
+    desktop.xdo("mousemove", *button)
+    desktop.xdo("click", 1)
+    try:
+        wait_for(lambda: results(desktop.screenshot()) != shown, "the results", timeout=5)
+        print("  a click there calculated: yes")
+    except AssertionError:
+        print("  a click there calculated: no")
+    gone = not covered(desktop, desktop.screenshot(), before, button[0] + 20, button[1] + 20,
+                       (0, 0, 30, 6))
+    print(f"  the hint went: {yes(gone)}")
+
+
 def asked_sizes(app):
     """What the Wayland client asked for and was told, from its WAYLAND_DEBUG log."""
     with open(app.log_path, errors="replace") as f:
@@ -393,6 +536,14 @@ def main():
     parser.add_argument("--click", action="store_true", help="a left click on the background")
     parser.add_argument("--drag", action="store_true", help="a drag by the background")
     parser.add_argument("--maximise", action="store_true", help="the desktop's maximise key")
+    parser.add_argument("--hints", action="store_true",
+                        help="hints from button to button, after a drag, and off the window")
+    parser.add_argument("--drops", type=int, default=0, metavar="N",
+                        help="drops a film from another program N times, then tries the keys, "
+                             "the menu and Quit while one is read")
+    parser.add_argument("--load", action="store_true", help="two busy loops during the drops")
+    parser.add_argument("--click-under-hint", action="store_true",
+                        help="a film dropped above Calculate, then a click on Calculate")
     parser.add_argument("--shot", metavar="FILE", help="a screenshot at the end")
     parser.add_argument("--log", metavar="FILE", help="keeps the program's output")
     parser.add_argument("--env", metavar="NAME=VALUE", action="append", default=[],
@@ -414,7 +565,8 @@ def main():
         if isinstance(desktop, WestonDesktop):
             harness.reference_picture()  # before the program: it starts one of its own
         app = desktop.launch(program, desktop.tmp, **extra)
-        if not (args.click or args.drag or args.maximise):
+        if not (args.click or args.drag or args.maximise or args.hints or args.drops or
+                args.click_under_hint):
             interactive(desktop, app, program)
         if args.click:
             try_click(desktop, app)
@@ -422,9 +574,15 @@ def main():
             try_drag(desktop, app)
         if args.maximise:
             try_maximise(desktop, app)
+        if args.hints:
+            try_hints(desktop, app)
+        if args.click_under_hint:
+            try_click_under_hint(desktop, app)
         if args.shot:
             desktop.run("import", "-window", "root", os.path.abspath(args.shot))
             print(f"screenshot: {args.shot}")
+        if args.drops:  # last: they end with Quit
+            try_drops(desktop, app, args.drops, args.load)
     except KeyboardInterrupt:
         pass
     finally:

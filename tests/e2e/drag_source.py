@@ -1,6 +1,7 @@
 """A small window of another program from which a file can be dragged, as from a
 file manager: press the left button on it and move away. Prints "ready" once it
-shows, then "dropped" or "refused" when a drag ends.
+shows, then "dropped" or "refused" when a drag ends. Its inside is MARK, by which
+it is found on the screen where the compositor places it (Wayland).
 
     drag_source.py FILE X Y
 """
@@ -13,6 +14,8 @@ gi.require_version("Gdk", "3.0")
 gi.require_version("Gtk", "3.0")
 from gi.repository import Gdk, GLib, Gtk  # noqa: E402
 
+MARK = (255, 0, 255)
+
 
 def say(text):
     print(text, flush=True)
@@ -24,8 +27,11 @@ def main():
     window = Gtk.Window(title="drag source")
     window.set_default_size(120, 80)
     window.move(x, y)
+    style = Gtk.CssProvider()
+    style.load_from_data(b"window.background { background: #%02x%02x%02x; }" % MARK)
+    Gtk.StyleContext.add_provider_for_screen(Gdk.Screen.get_default(), style,
+                                             Gtk.STYLE_PROVIDER_PRIORITY_USER)
     area = Gtk.EventBox()
-    area.add(Gtk.Label(label="film"))
     window.add(area)
     area.drag_source_set(Gdk.ModifierType.BUTTON1_MASK, [], Gdk.DragAction.COPY)
     area.drag_source_add_uri_targets()

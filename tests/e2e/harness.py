@@ -473,6 +473,14 @@ class App:
         except AssertionError:
             raise AssertionError(f"the accessibility probe keeps failing:\n{probe.error}") from None
 
+    def ask_every_text_question(self):
+        """Asks every field every question about its text over AT-SPI, as assistive tools
+        do (atspi_probe.py texts); what each answered. A window that hangs answers none."""
+        run = self.desktop.run(PYTHON, PROBE, "texts", str(self.proc.pid), check=False)
+        if run.returncode != 0:
+            raise AssertionError(f"the questions failed: {run.stderr[-2000:]}")
+        return json.loads(run.stdout)
+
     def press(self, role, name):
         """Runs the press action of the node of that role and name, as a screen reader does."""
         run = self.desktop.run(PYTHON, PROBE, "press", str(self.proc.pid), role, name, check=False)
@@ -955,18 +963,53 @@ def main(names=None):
 
 DRAG_SOURCE = os.path.join(HERE, "drag_source.py")
 DRAG_SOURCE_AT = (20, 20)  # where the other program's window lies, clear of the window's fields
+DRAG_SOURCE_MARK = bytes((255, 0, 255)) * 40  # a row of its inside
+
+
+def drag_source_box(desktop):
+    """Where the drag source shows on the screen, (left, top, right, bottom): a
+    compositor places it where it likes."""
+    def found():
+        shot = desktop.screenshot()
+        rows = []
+        at = shot.data.find(DRAG_SOURCE_MARK)
+        while at >= 0:
+            if at % 3 == 0:
+                rows.append((at // 3 % shot.width, at // 3 // shot.width))
+            at = shot.data.find(DRAG_SOURCE_MARK, at + 3 * shot.width - at % (3 * shot.width))
+        if not rows:
+            return None
+        left, top = min(x for x, _ in rows), rows[0][1]
+        right = left
+        while right + 1 < shot.width and shot.pixel(right + 1, top) == shot.pixel(left, top):
+            right += 1
+        return left, top, right, rows[-1][1]
+    return wait_for(found, "the drag source on the screen")
+
+
+# Points of the window's background, for a drop where the first one asked for is
+# under the drag source.
+DROP_POINTS = [(20, 200), (250, 80), (470, 250), (20, 330)]
 
 
 def drop_file(desktop, app, path, at=(20, 200)):
     """Drags the file from another program's window onto the window's client point
-    `at` and lets go; "dropped" or "refused", as that program saw it."""
-    source = start_process([PYTHON, DRAG_SOURCE, path, *map(str, DRAG_SOURCE_AT)],
-                           env=desktop.client_env(), stdout=subprocess.PIPE)
+    `at` (or, where the other window covers it, another point of its background) and
+    lets go; "dropped" or "refused", as that program saw it."""
+    left, top = app.position()  # before the other window may cover any of it
+    env = desktop.client_env()
+    if env.get("QT_QPA_PLATFORM") == "xcb":
+        env["GDK_BACKEND"] = "x11"  # as the window: weston passes no drag from Wayland to X11
+    source = start_process([PYTHON, DRAG_SOURCE, path, *map(str, DRAG_SOURCE_AT)], env=env,
+                           stdout=subprocess.PIPE)
     try:
         if _read_line(source.stdout.fileno(), "the drag source") != "ready":
             raise AssertionError("the drag source did not start")
-        sx, sy = DRAG_SOURCE_AT[0] + 60, DRAG_SOURCE_AT[1] + 40
-        tx, ty = app.to_screen(*at)
+        x0, y0, x1, y1 = drag_source_box(desktop)
+        sx, sy = (x0 + x1) // 2, (y0 + y1) // 2
+        tx, ty = next(((left + x, top + y) for x, y in [at] + DROP_POINTS
+                       if not (x0 - 10 <= left + x <= x1 + 10 and y0 - 10 <= top + y <= y1 + 10)),
+                      (left + at[0], top + at[1]))
         desktop.xdo("mousemove", sx, sy)
         desktop.xdo("mousedown", 1)
         for i in range(1, 11):

@@ -173,6 +173,26 @@ class CalculateTest(harness.DesktopTest):
         with open(os.path.join(app.workdir, "Mirandel.ini"), "rb") as f:
             self.assertEqual(f.read(), b"[Language]\r\n1\r\n")
 
+    def test_every_question_about_every_field_answers(self):
+        """Assistive tools ask a field for its characters, words, sentences and lines at,
+        before and after any offset, its end among them; every question answers, with
+        the text between the offsets it names, and the window goes on answering."""
+        app = self.start_app()
+        app.click(*middle(EXTRAS))
+        app.key("ctrl+a")
+        app.type("9 9.")  # two words and a sentence, as far as the field takes text
+        app.wait_text("text", *EXTRAS[:2], "9 9.", key="text")
+        fields = app.ask_every_text_question()
+        self.assertEqual(len(fields), 6, [f["name"] for f in fields])  # the combo boxes' edits too
+        for field in fields:
+            with self.subTest(field=field["name"], text=field["text"]):
+                self.assertEqual(field["wrong"], [])
+                # Three questions at each offset from -1 to one past the end, for each of
+                # the seven boundaries, and its character and attributes there.
+                offsets = len(field["text"]) + 3
+                self.assertEqual(field["answered"], (3 * 7 + 2) * offsets)
+        app.wait_text("text", *EXTRAS[:2], "9 9.", key="text")
+
     def test_worked_example(self):
         app = self.start_app()
         app.wait_text("label", *FILM, "0 MB")

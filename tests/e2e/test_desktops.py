@@ -3,9 +3,11 @@ corners, the panel's own pixels, right-clicks and dragging, as the user sees the
 
 import os
 import tempfile
+import time
 
 import harness
 from harness import OpenboxDesktop, WestonDesktop, wait_for
+from test_film import make_film
 
 # Just inside each corner of the client area, outside the rounded outline.
 CORNERS = [(1, 1), (493, 1), (1, 406), (493, 406)]
@@ -15,6 +17,11 @@ QUIT = (337, 374)
 GLOBE = (460, 372)
 # Beside the pointer's picture, where a menu opened at the pointer lies.
 MENU_AREA = (20, 4, 40, 10)
+# Below and right of the pointer, where a hint shows.
+HINT_AREA = (6, 22, 40, 8)
+CALCULATE = (154, 374)
+NEAR_CALCULATE = (130, 345)  # the background just above Calculate
+RESULTS = (298, 263, 100, 60)  # the three results, in client pixels
 
 
 def covered(desktop, shot, before, x, y, area):
@@ -26,6 +33,33 @@ def covered(desktop, shot, before, x, y, area):
     new = sum(1 for p in points
               if shot.pixel(*p) != before.pixel(*p) and not desktop.shows_desktop(shot.pixel(*p)))
     return bool(points) and new > 0.8 * len(points)
+
+
+def hint_below(desktop, before, point):
+    """Whether a hint covers the place below the screen point, against `before`."""
+    return covered(desktop, desktop.screenshot(), before, *point, HINT_AREA)
+
+
+def rest_on(desktop, point, before, seconds=5):
+    """Moves the pointer onto the screen point, a little at a time as a hand does, and
+    waits for a hint below it; whether one came."""
+    for dx in (-6, -3, 0):
+        desktop.xdo("mousemove", point[0] + dx, point[1])
+        time.sleep(0.05)
+    try:
+        wait_for(lambda: hint_below(desktop, before, point), "a hint", timeout=seconds)
+        return True
+    except AssertionError:
+        return False
+
+
+def results_shown(desktop, app):
+    """The pixels of the three results, which change when they do."""
+    left, top = app.position()
+    x, y, w, h = RESULTS
+    shot = desktop.screenshot()
+    return [shot.pixel(left + px, top + py) for py in range(y, y + h, 2)
+            for px in range(x, x + w, 2)]
 
 
 class Checks:
@@ -114,6 +148,45 @@ class Checks:
         self.assertEqual(wait_for(page, "the browser to be asked"),
                          "http://www.orlevin.de/dvd/mirandel.html")
 
+    def test_hints_show_by_what_they_belong_to_also_after_a_drag(self):
+        """Resting on Calculate shows its hint; going on to Quit shows Quit's by Quit,
+        and none is left by Calculate; after a drag by the background the hints still
+        come (with no click in between)."""
+        app = self.start_app()
+        before = self.see(app)
+        calculate, quit_ = app.to_screen(*CALCULATE), app.to_screen(*QUIT)
+        self.assertTrue(rest_on(self.desktop, calculate, before), "no hint on Calculate")
+        self.assertTrue(rest_on(self.desktop, quit_, before), "no hint on Quit")
+        self.assertFalse(hint_below(self.desktop, before, calculate),
+                         "a hint still shows under Calculate")
+        app.park_pointer()
+        wait_for(lambda: not hint_below(self.desktop, before, quit_), "the hint to go")
+        self.check_drags(app, BACKGROUND[:1], moves=((40, 30),))
+        before = self.see(app)
+        self.assertTrue(rest_on(self.desktop, app.to_screen(*CALCULATE), before),
+                        "no hint on Calculate after a drag")
+
+    def test_a_click_under_what_a_dropped_film_told_reaches_the_window(self):
+        """What became of a film dropped just above Calculate shows over Calculate; a
+        click there calculates, and the hint goes."""
+        films = tempfile.mkdtemp(prefix="films-", dir=self.desktop.tmp)
+        film = os.path.join(films, "film.mkv")
+        make_film(film)
+        app = self.start_app()
+        before = self.see(app)
+        self.assertEqual(harness.drop_file(self.desktop, app, film, at=NEAR_CALCULATE), "dropped")
+        button = app.to_screen(*CALCULATE)
+        wait_for(lambda: covered(self.desktop, self.desktop.screenshot(), before, button[0] - 10,
+                                 button[1] - 3, (0, 0, 30, 6)), "the hint over Calculate")
+        time.sleep(0.5)
+        shown = results_shown(self.desktop, app)
+        self.desktop.xdo("mousemove", *button)
+        self.desktop.xdo("click", 1)
+        wait_for(lambda: results_shown(self.desktop, app) != shown, "the results")
+        wait_for(lambda: not covered(self.desktop, self.desktop.screenshot(), before,
+                                     button[0] + 20, button[1] + 20, (0, 0, 30, 6)),
+                 "the hint to go")
+
     def test_quit_that_cannot_save_shows_the_error_box(self):
         workdir = tempfile.mkdtemp(prefix="work-", dir=self.desktop.tmp)
         os.mkdir(os.path.join(workdir, "Mirandel.ini"))  # cannot be written as a file
@@ -141,6 +214,26 @@ class OpenboxPicomTest(Checks, harness.DesktopTest):
 
 class WaylandTest(Checks, harness.DesktopTest):
     make_desktop = staticmethod(lambda: WestonDesktop())
+
+    def test_films_dropped_from_a_wayland_program_are_read(self):
+        """Films dropped one after the other from a program on Wayland, the next while
+        the last may still be read, each under the busy pointer: the window reads them
+        and goes on."""
+        films = tempfile.mkdtemp(prefix="films-", dir=self.desktop.tmp)
+        film = os.path.join(films, "film.mkv")
+        make_film(film)
+        app = self.start_app()
+        for drop in range(1, 6):
+            with self.subTest(drop=drop):
+                self.assertEqual(harness.drop_file(self.desktop, app, film), "dropped")
+                time.sleep(0.2 * (drop % 3))
+                self.assertIsNone(app.proc.poll(), f"the program ended:\n{app.log()}")
+
+        def length():
+            field = next((n for n in app.accessibles()
+                          if n["role"] == "text" and n["name"] == "Länge in Minuten"), {})
+            return field.get("text") == "3"
+        wait_for(length, "the running time read from the film")
 
 
 class XWaylandTest(Checks, harness.DesktopTest):

@@ -90,6 +90,23 @@ class FilmTest(harness.DesktopTest):
                          r"Zweite Audiogruppe: 1 × 192 kbps, "
                          r"Größe \d+\.\d MB: passt auf DVD-R 4,37 GB, \d+\.\d MB frei$")
 
+    def test_the_dialog_leaves_nothing_in_the_home_folder(self):
+        """Qt's dialog would keep its history of folders in ~/.config/QtProject.conf;
+        Mirandel.ini (in the folder it runs in) is the only file the program writes."""
+        home = tempfile.mkdtemp(prefix="home-", dir=self.desktop.tmp)
+
+        def files():
+            return sorted(os.path.join(folder, name) for folder, dirs, names in os.walk(home)
+                          for name in dirs + names)
+        app = self.start_app(HOME=home, XDG_CONFIG_HOME=None, XDG_CACHE_HOME=None)
+        started = files()
+        self.open_with_ctrl_o(app, self.mkv)
+        self.assertFields(app, FILLED)
+        app.key("ctrl+q")
+        self.assertEqual(app.wait_exit(), 0)
+        self.assertEqual(files(), started)
+        self.assertEqual(os.listdir(app.workdir), ["Mirandel.ini"])
+
     def test_a_file_that_is_no_film_changes_nothing(self):
         app = self.start_app()
         with app.events() as events:

@@ -69,30 +69,32 @@ class SpokenTest(harness.DesktopTest):
         self.assertIn(expected, said, f"{what}: heard {said}")
 
     def test_start_and_one_tab_round_name_every_field(self):
-        heard, _ = self.listen(*["Tab"] * 7)
+        heard, _ = self.listen("type:95", *["Tab"] * 7)
         start = heard.start
         self.assertSaid("Film panel.", start, "at start")
         self.assertSaid("Länge in Minuten text.", start, "at start")
         self.assertSaid("Geben Sie hier die Länge des Originalfilms in Minuten ein.", start,
                         "at start")
         names = []
-        for step, name in enumerate(TAB_ROUND_GERMAN, start=1):
+        for step, name in enumerate(TAB_ROUND_GERMAN, start=2):
             said = heard.after(step)
-            self.assertSaid(name, said, f"after Tab {step}")
+            self.assertSaid(name, said, f"after Tab {step - 1}")
             names.append(name)
         self.assertEqual(len(set(names)), 7)
         # Each audio group is told apart, and a hint that breaks lines is one text.
-        self.assertSaid("Audiospuren panel.", heard.after(1), "entering the audio tracks")
+        self.assertSaid("Audiospuren panel.", heard.after(2), "entering the audio tracks")
         self.assertSaid("Geben Sie hier die Größe des Materials an, dass sie zusätzlich zum "
                         "Hauptfilm behalten möchten. Das sind z.B. Menüs, Daten oder "
-                        "Bonusmaterial.", heard.after(6), "the extras' hint")
+                        "Bonusmaterial.", heard.after(7), "the extras' hint")
+        # Back in the running time, its whole value.
+        self.assertSaid("95 selected.", heard.after(8), "back in the first field")
 
     def test_a_calculation_by_keyboard_ends_in_spoken_results(self):
         # From the first keystroke: the running time's 0 is selected, so typing replaces it.
         heard, folder = self.listen("type:90", "Tab", "Up", "Tab", "ctrl+a",
                                     "type:448", "Tab", "Tab", "Tab", "Return")
         start = heard.start
-        self.assertSaid("selected.", start, "the running time's 0 at start")
+        self.assertSaid("0 selected.", start, "the running time's 0 at start")
         self.assertSaid("notification Erste Audiogruppe: Anzahl der Spuren.", heard.after(3),
                         "the count stepped up")
         self.assertSaid("1.", heard.after(3), "the count stepped up")
@@ -121,9 +123,9 @@ class SpokenTest(harness.DesktopTest):
         self.assertSaid("CD-R 650 MB.", heard.after(17), "the disc type chosen by key")
         results = heard.after(18)
         self.assertSaid("notification Result.", results, "after Return")
-        self.assertSaid("Free space for movie: -1375.0 MB, Used space by audio: 2025.0 MB, "
-                        "Recommended bitrate for new movie: Forget it...", results,
-                        "after Return")
+        self.assertSaid("The movie does not fit on the disc. Free space for movie: -1375.0 MB, "
+                        "Used space by audio: 2025.0 MB, Recommended bitrate for new movie: "
+                        "Forget it...", results, "after Return")
         with open(os.path.join(folder, "Mirandel.ini"), "rb") as f:
             self.assertEqual(f.read(), b"[Language]\r\n2\r\n")
 

@@ -182,7 +182,7 @@ class PackageTest(harness.DesktopTest):
         self.assertEqual((fields["Package"], fields["Section"]), ("mirandel", "video"))
         for field, needed in [("Depends", "fonts-liberation"), ("Depends", "libqt6widgets6"),
                               ("Depends", "libqt6gui6"), ("Depends", "libc6"),
-                              ("Depends", "libdvdread8"),
+                              ("Depends", "libdvdread8"), ("Depends", "qt6-translations-l10n"),
                               ("Recommends", "xdg-utils"), ("Recommends", "qt6-wayland"),
                               ("Suggests", "ffmpeg")]:
             with self.subTest(field=field, package=needed):

@@ -151,11 +151,18 @@ private slots:
             << "448" << 0
             << "Ergebnis|Freier Speicher für Film: 4179.6 MB, Belegter Speicher "
                "durch Audio: 295.3 MB, Empfohlene Bitrate für neuen Film: 6341 kbps";
+        // The red is heard too.
         QTest::newRow("over-full, English")
             << 2 << "2"
             << "1536" << 3
-            << "Result|Free space for movie: -1375.0 MB, Used space by audio: 2025.0 MB, "
-               "Recommended bitrate for new movie: Forget it...";
+            << "Result|The movie does not fit on the disc. Free space for movie: -1375.0 MB, "
+               "Used space by audio: 2025.0 MB, Recommended bitrate for new movie: Forget it...";
+        QTest::newRow("over-full, no language in force")
+            << 0 << "2"
+            << "1536" << 3
+            << "Ergebnis|Der Film passt nicht auf den Datenträger. Freier Speicher für Film: "
+               "-1375.0 MB, Belegter Speicher durch Audio: 2025.0 MB, Empfohlene Bitrate für "
+               "neuen Film: -2086 kbps";
     }
     void resultsAreAnnouncedWithTheirCaptions() {
         QFETCH(int, language);
@@ -164,6 +171,7 @@ private slots:
         QFETCH(int, disc);
         QFETCH(QString, spoken);
         if (language == 2) m_form->English1Click();
+        if (language == 0) Language = 0;  // the number stays, in red
         m_form->ed_Laenge->setText(QStringLiteral("90"));
         m_form->ed_Anz1->setText(count);
         m_form->comb_bps1->setEditText(bitrate);

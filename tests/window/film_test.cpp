@@ -1,6 +1,7 @@
 // A film dropped on the window: ffprobe reads it in its own process, and what it
 // tells goes into the fields; anything else changes nothing.
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -37,6 +38,22 @@ TForm1* startWithStandIn(FormFixture& fixture, const QTemporaryDir& programs, co
                            QStringLiteral(STAND_INS_DIR "/film_stand_in_") + mode);
 }
 
+// Opens the file with Ctrl+O, picked in the dialog as a user picks it: the whole
+// path typed, as the dialog may still be reading its folder.
+void openWithKeys(TForm1* form, const QString& path) {
+    QTimer picker;
+    QObject::connect(&picker, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* name = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+        if (name) {
+            name->setText(path);
+            static_cast<QDialog*>(dialog)->accept();
+        }
+    });
+    picker.start(50);
+    QTest::keyClick(form->ed_Laenge, Qt::Key_O, Qt::ControlModifier);
+}
+
 }  // namespace
 
 class FilmTest : public QObject {
@@ -44,6 +61,9 @@ class FilmTest : public QObject {
 
 private slots:
     void initTestCase() {
+        // Where Qt keeps a user's settings, before anything of Qt's looks: the dialog
+        // must leave nothing there.
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
         QVERIFY2(!FilmReader::findFfprobe().isEmpty(), "ffprobe (Debian's ffmpeg) is missing");
         // 2 min 20 s of a still picture with two AC-3 tracks at 448 kbps and one at 192.
         m_film = m_folder.filePath("film.mp4");
@@ -296,19 +316,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(form));
         QPoint near = form->Image1->mapToGlobal(form->Image1->rect().center());
         if (how == "keys") {
-            // The dialog takes the file as a user would pick it.
-            QTimer picker;
-            connect(&picker, &QTimer::timeout, this, [&] {
-                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-                auto* name = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
-                if (name) {
-                    // The whole path typed, as the dialog may still be reading its folder.
-                    name->setText(film);
-                    static_cast<QDialog*>(dialog)->accept();
-                }
-            });
-            picker.start(50);
-            QTest::keyClick(form->ed_Laenge, Qt::Key_O, Qt::ControlModifier);
+            openWithKeys(form, film);
             near = form->geometry().center();
         } else if (how == "corner") {
             near = QPoint(0, 0);
@@ -364,6 +372,39 @@ private slots:
         QCOMPARE(filmReadWords(*form, facts), QStringList{"Lesen dauerte zu lange"});
         form->English1Click();
         QCOMPARE(filmReadWords(*form, facts), QStringList{"Reading took too long"});
+    }
+
+    // A click on what became of the film is the window's below: on Calculate it
+    // calculates, and the hint goes.
+    void aClickOnTheHintReachesTheWindow() {
+        FormFixture fixture;
+        TForm1* form = fixture.start();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        QVERIFY(drop(form->Image1, m_film));
+        PassingHint* hint = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((hint = form->findChild<PassingHint*>()) && hint->isVisible(),
+                                 15000);
+        const QPoint calculate = form->lb_Rechnen->mapToGlobal(form->lb_Rechnen->rect().center());
+        hint->move(calculate - QPoint(10, 10));
+        QTest::mouseClick(hint, Qt::LeftButton, {}, hint->mapFromGlobal(calculate));
+        QCOMPARE(form->lb_Film->text(), QStringLiteral("4451.0 MB"));
+        QTRY_VERIFY(!hint->isVisible());
+    }
+
+    // The dialog that opens a film keeps no history of folders (Qt's own would write
+    // QtProject.conf among the user's settings), and a film picked there is read.
+    void theDialogLeavesNothingBehind() {
+        QTemporaryDir programs;
+        FormFixture fixture;
+        TForm1* form = startWithStandIn(fixture, programs, "answers");
+        QVERIFY(form);
+        form->show();
+        QSignalSpy read(form, &TForm1::filmRead);
+        openWithKeys(form, m_film);
+        QVERIFY(read.wait(15000));
+        QCOMPARE(QDir(m_config.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList());
     }
 
     // Where a group's rate is the mean of tracks of other rates, their own are told.
@@ -443,6 +484,7 @@ private:
     }
 
     QTemporaryDir m_folder;
+    QTemporaryDir m_config;
     QString m_film;
     QString m_notAFilm;
     QString m_longFilm;

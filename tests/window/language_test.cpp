@@ -1,10 +1,12 @@
 // German and English, and the settings file that remembers the choice.
 #include <QAction>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
+#include <memory>
 
 #include "containers.h"
 #include "errorbox.h"
@@ -200,6 +202,30 @@ private slots:
         const FilmDialogTexts texts = filmDialogTexts();
         QCOMPARE(texts.title, title);
         QCOMPARE(texts.filter, filter);
+    }
+
+    // Qt's own texts (a field's edit menu, the film dialog) speak the window's
+    // language: German while none is in force, then the one chosen.
+    void qtsOwnTextsFollowTheLanguage() {
+        m_fixture->writeSettings("[Language]\r\n3\r\n");  // names no language
+        TForm1* form = m_fixture->start();
+        const auto firstOfEditMenu = [form] {
+            const std::unique_ptr<QMenu> menu(form->ed_Laenge->createStandardContextMenu());
+            return menu->actions().first()->text();
+        };
+        const auto dialogLabel = [form] {
+            QFileDialog dialog(form);
+            dialog.setOption(QFileDialog::DontUseNativeDialog);
+            return dialog.findChild<QLabel*>("lookInLabel")->text();
+        };
+        QCOMPARE(Language, 3);
+        QCOMPARE(firstOfEditMenu(), QString::fromUtf8("&Rückgängig\tStrg+Z"));
+        form->English1Click();
+        QCOMPARE(firstOfEditMenu(), QStringLiteral("&Undo\tCtrl+Z"));
+        QCOMPARE(dialogLabel(), QStringLiteral("Look in:"));
+        form->Deutsch1Click();
+        QCOMPARE(firstOfEditMenu(), QString::fromUtf8("&Rückgängig\tStrg+Z"));
+        QCOMPARE(dialogLabel(), QStringLiteral("Suchen in:"));
     }
 
     // A language put on the window is the one in force, however it came: the
