@@ -92,7 +92,7 @@ void TForm1::applyLanguage(std::int32_t n) {
     if (!set) return;
     Language = n;
     putLanguageTexts(*this, *set);
-    useQtTextsIn(*set == TextSet::kEnglish ? QLocale::English : QLocale::German);
+    useQtTextsIn(languageOf(*set).qtLanguage);
     emit languageApplied(n);
 }
 
@@ -293,7 +293,7 @@ void TForm1::lb_EndeMouseUp() {
 }
 
 void TForm1::FormCreate() {
-    useQtTextsIn(QLocale::German);  // the designed texts' language, until one is applied
+    useQtTextsIn(languageOf(kDesignedSet).qtLanguage);  // until a language is applied
     if (const int error = m_languageSetting.readAtStart(&Language)) {
         showIoError(error, this);  // the designed texts stay
         return;

@@ -5,6 +5,7 @@
 // (io_error.h).
 #pragma once
 
+#include <QLocale>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -23,19 +24,21 @@ enum class TextSet { kGerman, kEnglish };
 // A language the window speaks.
 struct WindowLanguage {
     // Every field is given: a row that leaves one out does not compile.
-    consteval WindowLanguage(std::int32_t number, const char* menuText, TextSet set)
-        : number(number), menuText(menuText), set(set) {}
+    consteval WindowLanguage(std::int32_t number, const char* menuText, TextSet set,
+                             QLocale::Language qtLanguage)
+        : number(number), menuText(menuText), set(set), qtLanguage(qtLanguage) {}
 
     std::int32_t number;   // in the settings file, and `Language` while it is in force
     const char* menuText;  // its item in the language menu, in UTF-8
     TextSet set;
+    QLocale::Language qtLanguage;  // the one Qt's own dialogs and menus speak with it
 };
 
 // The languages in the menu's order, one row each: a new language is a row
 // here, a set above and one more text in every entry below.
 inline constexpr std::array kLanguages = {
-    WindowLanguage{1, "Deutsch", TextSet::kGerman},
-    WindowLanguage{2, "English", TextSet::kEnglish},
+    WindowLanguage{1, "Deutsch", TextSet::kGerman, QLocale::German},
+    WindowLanguage{2, "English", TextSet::kEnglish, QLocale::English},
 };
 // Each row's set is its place, so that every set has its text in every entry.
 static_assert([] {
@@ -44,6 +47,11 @@ static_assert([] {
     }
     return true;
 }());
+
+// The language whose set that is (each row's set is its place).
+constexpr const WindowLanguage& languageOf(TextSet set) {
+    return kLanguages[static_cast<std::size_t>(set)];
+}
 
 // The set that language n names: kLanguages' row numbered n; any other n names none.
 std::optional<TextSet> textSetOf(std::int32_t n);
