@@ -334,16 +334,6 @@ bool confineChild(const ChildConfinement& confinement) noexcept {
     Root root = Root::System;
     const bool ownNamespace = ownNamespaces(confinement, root);
     if (root == Root::Broken) return false;
-    for (const Limit& limit : kLimits) {
-        // Only a count of this reader's own tasks may be held so low.
-        if (limit.resource == RLIMIT_NPROC && !ownNamespace) continue;
-        rlimit now;
-        if (rawCall(__NR_prlimit64, 0, limit.resource, 0, long(&now)) != 0) return false;
-        // Never above what the parent may have: raising a hard limit needs privilege.
-        const rlim_t most = limit.most < now.rlim_max ? limit.most : now.rlim_max;
-        const rlimit lowered{most, most};
-        if (rawCall(__NR_prlimit64, 0, limit.resource, long(&lowered), 0) != 0) return false;
-    }
     // Off the terminal, and gone with the parent.
     if (rawCall(__NR_setsid) < 0) return false;
     if (!dropCapabilities()) return false;
@@ -355,6 +345,19 @@ bool confineChild(const ChildConfinement& confinement) noexcept {
         return false;
     }
     if (confinement.execHand >= 0 && !handOverExec(confinement.execHand)) return false;
+    // Lowered only now: the kernel refuses to pass a descriptor while the user's
+    // descriptors in flight (a desktop session has many) outnumber the sender's
+    // RLIMIT_NOFILE, and the hand-over above passes one.
+    for (const Limit& limit : kLimits) {
+        // Only a count of this reader's own tasks may be held so low.
+        if (limit.resource == RLIMIT_NPROC && !ownNamespace) continue;
+        rlimit now;
+        if (rawCall(__NR_prlimit64, 0, limit.resource, 0, long(&now)) != 0) return false;
+        // Never above what the parent may have: raising a hard limit needs privilege.
+        const rlim_t most = limit.most < now.rlim_max ? limit.most : now.rlim_max;
+        const rlimit lowered{most, most};
+        if (rawCall(__NR_prlimit64, 0, limit.resource, long(&lowered), 0) != 0) return false;
+    }
     // The filter's own pid put in, in a copy on this stack: the parent's is shared.
     if (confinement.filterLength > kMostInstructions) return false;
     sock_filter program[kMostInstructions];
