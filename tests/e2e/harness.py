@@ -992,24 +992,35 @@ def drag_source_box(desktop):
 DROP_POINTS = [(20, 200), (250, 80), (470, 250), (20, 330)]
 
 
-def drop_file(desktop, app, path, at=(20, 200)):
+def drop_file(desktop, app, path, at=(20, 200), only_at=False):
     """Drags the file from another program's window onto the window's client point
-    `at` (or, where the other window covers it, another point of its background) and
+    `at` (or, where the other window covers it, another point of its background;
+    with only_at, that program is started again until it leaves `at` clear) and
     lets go; "dropped" or "refused", as that program saw it."""
     left, top = app.position()  # before the other window may cover any of it
     env = desktop.client_env()
     if env.get("QT_QPA_PLATFORM") == "xcb":
         env["GDK_BACKEND"] = "x11"  # as the window: weston passes no drag from Wayland to X11
-    source = start_process([PYTHON, DRAG_SOURCE, path, *map(str, DRAG_SOURCE_AT)], env=env,
-                           stdout=subprocess.PIPE)
-    try:
+    points = [at] if only_at else [at] + DROP_POINTS
+    for _ in range(8):  # weston places the other window where it likes
+        source = start_process([PYTHON, DRAG_SOURCE, path, *map(str, DRAG_SOURCE_AT)],
+                               env=env, stdout=subprocess.PIPE)
         if _read_line(source.stdout.fileno(), "the drag source") != "ready":
+            end_process(source)
             raise AssertionError("the drag source did not start")
         x0, y0, x1, y1 = drag_source_box(desktop)
-        sx, sy = (x0 + x1) // 2, (y0 + y1) // 2
-        tx, ty = next(((left + x, top + y) for x, y in [at] + DROP_POINTS
+        tx, ty = next(((left + x, top + y) for x, y in points
                        if not (x0 - 10 <= left + x <= x1 + 10 and y0 - 10 <= top + y <= y1 + 10)),
-                      (left + at[0], top + at[1]))
+                      (None, None))
+        if tx is not None or not only_at:
+            break
+        end_process(source)
+        wait_for(lambda: desktop.screenshot().data.find(DRAG_SOURCE_MARK) < 0,
+                 "the drag source to go")
+    if tx is None:
+        tx, ty = left + at[0], top + at[1]
+    try:
+        sx, sy = (x0 + x1) // 2, (y0 + y1) // 2
         desktop.xdo("mousemove", sx, sy)
         desktop.xdo("mousedown", 1)
         for i in range(1, 11):

@@ -174,7 +174,9 @@ class Checks:
         make_film(film)
         app = self.start_app()
         before = self.see(app)
-        self.assertEqual(harness.drop_file(self.desktop, app, film, at=NEAR_CALCULATE), "dropped")
+        # The hint shows by the drop point: the other program must leave that one clear.
+        dropped = harness.drop_file(self.desktop, app, film, at=NEAR_CALCULATE, only_at=True)
+        self.assertEqual(dropped, "dropped")
         button = app.to_screen(*CALCULATE)
         wait_for(lambda: covered(self.desktop, self.desktop.screenshot(), before, button[0] - 10,
                                  button[1] - 3, (0, 0, 30, 6)), "the hint over Calculate")
