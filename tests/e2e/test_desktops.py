@@ -173,6 +173,13 @@ class Checks:
         film = os.path.join(films, "film.mkv")
         make_film(film)
         app = self.start_app()
+        # Weston places the window where it likes: one low on the screen is moved up, as
+        # a hint with no room below the drop point is put where there is some.
+        top = app.position()[1]
+        low = top + NEAR_CALCULATE[1] + 150 - self.desktop.screen[1]
+        if low > 0:
+            app.drag(*BACKGROUND[0], 0, -low)
+            wait_for(lambda: app.position()[1] <= top - low, "the window to move up")
         before = self.see(app)
         # The hint shows by the drop point: the other program must leave that one clear.
         dropped = harness.drop_file(self.desktop, app, film, at=NEAR_CALCULATE, only_at=True)
