@@ -21,6 +21,7 @@
 #include <cstdint>
 
 #include "call_table.h"
+#include "descriptor_message.h"
 
 #if !defined(__x86_64__)
 #error "the child's system calls are x86-64's"
@@ -267,20 +268,13 @@ bool handOverExec(int hand) noexcept {
     const long listener = rawCall(__NR_seccomp, SECCOMP_SET_MODE_FILTER,
                                   SECCOMP_FILTER_FLAG_NEW_LISTENER, long(&program));
     if (listener < 0) return true;
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-    char byte = 'x';
-    iovec part{&byte, 1};
-    msghdr message{};
-    message.msg_iov = &part;
-    message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
-    cmsghdr* header = CMSG_FIRSTHDR(&message);
+    DescriptorMessage handing;
+    cmsghdr* header = CMSG_FIRSTHDR(&handing.message);
     header->cmsg_level = SOL_SOCKET;
     header->cmsg_type = SCM_RIGHTS;
     header->cmsg_len = CMSG_LEN(sizeof(int));
     *reinterpret_cast<int*>(CMSG_DATA(header)) = int(listener);
-    const bool handed = rawCall(__NR_sendmsg, hand, long(&message), MSG_NOSIGNAL) == 1;
+    const bool handed = rawCall(__NR_sendmsg, hand, long(&handing.message), MSG_NOSIGNAL) == 1;
     rawCall(__NR_close, listener);
     return handed;
 }

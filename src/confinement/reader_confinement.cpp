@@ -14,6 +14,7 @@
 #include <optional>
 #include <thread>
 
+#include "descriptor_message.h"
 #include "elf_program.h"
 #include "landlock_rules.h"
 #include "root_plan.h"
@@ -42,16 +43,9 @@ bool isOpticalDrive(const std::string& path, const struct stat& opened) {
 
 // The descriptor the child hands over, or -1.
 int receiveDescriptor(int socket) {
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-    char byte;
-    iovec part{&byte, 1};
-    msghdr message{};
-    message.msg_iov = &part;
-    message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
-    if (::recvmsg(socket, &message, MSG_CMSG_CLOEXEC) != 1) return -1;
-    const cmsghdr* header = CMSG_FIRSTHDR(&message);
+    DescriptorMessage received;
+    if (::recvmsg(socket, &received.message, MSG_CMSG_CLOEXEC) != 1) return -1;
+    const cmsghdr* header = CMSG_FIRSTHDR(&received.message);
     if (!header || header->cmsg_level != SOL_SOCKET || header->cmsg_type != SCM_RIGHTS ||
         header->cmsg_len != CMSG_LEN(sizeof(int))) {
         return -1;
