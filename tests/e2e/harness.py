@@ -1025,6 +1025,12 @@ def drop_file(desktop, app, path, at=(20, 200), only_at=False):
         desktop.xdo("mousedown", 1)
         for i in range(1, 11):
             desktop.xdo("mousemove", sx + (tx - sx) * i // 10, sy + (ty - sy) * i // 10)
+        # An X drag source sends no position while it waits for the target's answer to
+        # the last, and drops where that one was: on a busy machine the last steps were
+        # lost. Moves after a pause are sent, and the drop lands where it is.
+        for dx in (1, 0, 1, 0):
+            desktop.xdo("sleep", 0.3)
+            desktop.xdo("mousemove", tx + dx, ty)
         desktop.xdo("sleep", 0.5)
         desktop.xdo("mouseup", 1)
         return _read_line(source.stdout.fileno(), "the drag to end")
