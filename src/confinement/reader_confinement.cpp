@@ -117,8 +117,8 @@ std::unique_ptr<ReaderConfinement> ReaderConfinement::prepare(const std::string&
     const int abi = landlockAbi();
     if (abi < 0) return nullptr;
     std::unique_ptr<ReaderConfinement> confined(new ReaderConfinement);
-    std::string origin = realPath(program);
-    origin.erase(origin.rfind('/') == std::string::npos ? 0 : origin.rfind('/'));
+    const std::string real = realPath(program);
+    const std::string origin = real.substr(0, real.rfind('/'));  // the program's folder
     const std::vector<std::string> libraries = libraryFolders(programFd.get(), origin);
     if (abi > 0) {
         confined->m_ruleset = Fd(buildRuleset(abi, programFd.get(), interpreterFd.get(), libraries,

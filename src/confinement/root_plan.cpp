@@ -18,6 +18,11 @@ struct Entry {
     int fd = -1;
 };
 
+bool isUnder(const std::string& path, const std::string& folder) {
+    return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+           path[folder.size()] == '/';
+}
+
 }  // namespace
 
 bool isPlainPath(const std::string& path) {
@@ -31,15 +36,6 @@ bool isPlainPath(const std::string& path) {
     }
     return true;
 }
-
-namespace {
-
-bool isUnder(const std::string& path, const std::string& folder) {
-    return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
-           path[folder.size()] == '/';
-}
-
-}  // namespace
 
 std::unique_ptr<const RootPlan> planRoot(const std::vector<InRoot>& wanted) {
     auto plan = std::make_unique<RootPlan>();

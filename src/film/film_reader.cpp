@@ -81,6 +81,18 @@ struct FilmReader::Handoff {
 
 namespace {
 
+// A run of `program` reading `file` (its real path), and the confinement for it.
+// Touches the file system.
+FilmReader::Run confinedRun(const QString& program, const std::string& file, bool dvd) {
+    FilmReader::Run run;
+    run.program = program;
+    run.dvd = dvd;
+    run.file = file;
+    run.confined = prepareReader(program, QFile::decodeName(QByteArray::fromStdString(file)),
+                                 dvd ? dvdReaderPolicy() : ffprobePolicy(), &run.trouble);
+    return run;
+}
+
 // The first run for a dropped path: which reader, the file where it really is,
 // and the confinement for it. Touches the file system.
 FilmReader::Run firstRun(const QString& path, const QString& ffprobe, const QString& dvdReader) {
@@ -96,10 +108,7 @@ FilmReader::Run firstRun(const QString& path, const QString& ffprobe, const QStr
         return run;
     }
     if (file.isEmpty()) return run;
-    run.file = QFile::encodeName(file).toStdString();
-    run.confined = prepareReader(run.program, file, run.dvd ? dvdReaderPolicy() : ffprobePolicy(),
-                                 &run.trouble);
-    return run;
+    return confinedRun(run.program, QFile::encodeName(file).toStdString(), run.dvd);
 }
 
 }  // namespace
@@ -258,14 +267,7 @@ void FilmReader::answered() {
     }
     m_measuring = stream;
     discard(std::exchange(m_process, nullptr));
-    prepare([ffprobe = m_ffprobe, file = m_file] {
-        Run run;
-        run.program = ffprobe;
-        run.file = file;
-        run.confined = prepareReader(ffprobe, QFile::decodeName(QByteArray::fromStdString(file)),
-                                     ffprobePolicy(), &run.trouble);
-        return run;
-    });
+    prepare([ffprobe = m_ffprobe, file = m_file] { return confinedRun(ffprobe, file, false); });
 }
 
 // What is known so far: the running time when only the measuring failed.

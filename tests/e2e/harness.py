@@ -1002,7 +1002,7 @@ def drop_file(desktop, app, path, at=(20, 200), only_at=False):
     if env.get("QT_QPA_PLATFORM") == "xcb":
         env["GDK_BACKEND"] = "x11"  # as the window: weston passes no drag from Wayland to X11
     points = [at] if only_at else [at] + DROP_POINTS
-    for _ in range(8):  # weston places the other window where it likes
+    for attempt in range(8):  # weston places the other window where it likes
         source = start_process([PYTHON, DRAG_SOURCE, path, *map(str, DRAG_SOURCE_AT)],
                                env=env, stdout=subprocess.PIPE)
         if _read_line(source.stdout.fileno(), "the drag source") != "ready":
@@ -1012,8 +1012,8 @@ def drop_file(desktop, app, path, at=(20, 200), only_at=False):
         tx, ty = next(((left + x, top + y) for x, y in points
                        if not (x0 - 10 <= left + x <= x1 + 10 and y0 - 10 <= top + y <= y1 + 10)),
                       (None, None))
-        if tx is not None or not only_at:
-            break
+        if tx is not None or not only_at or attempt == 7:
+            break  # the last one stays, to drag from where it is
         end_process(source)
         wait_for(lambda: desktop.screenshot().data.find(DRAG_SOURCE_MARK) < 0,
                  "the drag source to go")
